@@ -1,0 +1,45 @@
+# The project's entry points. `make run` and `make test` are all a newcomer needs.
+JOBS ?= $(shell nproc)
+BUILD ?= build
+RELEASE ?= build/release
+FUZZBUILD ?= build/fuzz
+
+.PHONY: help deps configure build run test bench fuzz format clean
+
+help:
+	@echo "make run     install missing packages, build, start the dev server and the client"
+	@echo "make test    install missing packages, build (Debug, sanitizers) and run every test"
+	@echo "make bench   build Release and run every benchmark program (figure lines at the end)"
+	@echo "make fuzz    build the libFuzzer targets with clang into $(FUZZBUILD)"
+	@echo "make format  format every C++ file with the project's .clang-format"
+
+deps:
+	@scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Debug >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@scripts/run.sh $(BUILD)/bin
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+bench: deps
+	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(RELEASE) -j $(JOBS)
+	@set -e; for b in $(RELEASE)/bin/bench_*; do echo "== $$b"; $$b; done
+
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZBUILD) -DMAHJONG_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake --build $(FUZZBUILD) -j $(JOBS)
+	@echo "fuzz targets are in $(FUZZBUILD)/bin (run one as: $(FUZZBUILD)/bin/fuzz_NAME fuzz/fuzz_NAME/corpus)"
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD)

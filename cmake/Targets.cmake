@@ -1,0 +1,43 @@
+# Helpers that give every library, test, benchmark and fuzz target the same shape.
+
+# mahjong_library(NAME SOURCES... [LIBS ...])
+# One folder, one library; includes are rooted at the folder above the subsystem
+# ("engine/core/Node.h", "net/CSocketEngine.h").
+function(mahjong_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# mahjong_test(NAME SOURCES... [LIBS ...])
+# A GoogleTest program in build/bin, its cases registered with ctest. Tests
+# never need a display or a sound device.
+function(mahjong_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src
+        ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE
+        MAHJONG_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        MAHJONG_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    include(GoogleTest)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+        PROPERTIES ENVIRONMENT
+            "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;MAHJONG_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+endfunction()
+
+# mahjong_bench(NAME SOURCES... [LIBS ...])
+# A Google Benchmark program; after the library's report it prints
+# "figure <name> <value> <unit>" lines.
+function(mahjong_bench name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src
+        ${PROJECT_SOURCE_DIR}/bench)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} bench_support benchmark::benchmark)
+endfunction()
