@@ -1,7 +1,7 @@
 #include "engine/services/AudioEngine.h"
 
-#include "engine/core/Log.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/LogLines.h"
 #include "engine/services/TempDir.h"
 
 #include <SDL_mixer.h>
@@ -41,11 +41,6 @@ void writeTone(const std::string& path, double seconds) {
     }
 }
 
-std::vector<std::string> g_lines;
-void keepLine(const char* line) {
-    g_lines.emplace_back(line);
-}
-
 class AudioEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -59,30 +54,19 @@ protected:
         writeTone(other / "TableTalk1.wav", 5);
         std::ofstream(assets / "raw/text.wav") << "this is not a sound file at all";
         std::ofstream(assets / "raw/short.wav", std::ios::binary) << "RIFF\x24\x00\x00\x00WAVEfmt ";
-        g_lines.clear();
-        eng::setLogObserver(keepLine);
         ASSERT_TRUE(audio.open());
     }
     void TearDown() override {
-        eng::setLogObserver(nullptr);
         audio.setMusicVolume(1);
         audio.setEffectsVolume(1);
         audio.close();
         eng::FileUtils::instance().reset();
     }
 
-    bool logged(const std::string& text) const {
-        for (const std::string& line : g_lines) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-
     AudioEngine& audio = AudioEngine::instance();
     TempDir assets;
     TempDir other;
+    LogLines log;
 };
 
 TEST_F(AudioEngineTest, MusicLoopsStopsAndStaysLoaded) {
@@ -174,7 +158,7 @@ TEST_P(AudioBadFileTest, IsLoggedAndIgnored) {
     EXPECT_FALSE(audio.playMusic(c.file));
     EXPECT_TRUE(audio.isMusicPlaying()) << "the music that played goes on";
     EXPECT_EQ(audio.musicPath(), assets / "raw/bg.wav");
-    EXPECT_TRUE(logged(c.logText));
+    EXPECT_TRUE(log.contains(c.logText));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AudioBadFileTest,

@@ -1,6 +1,6 @@
 #include "engine/services/SettingsStore.h"
 
-#include "engine/core/Log.h"
+#include "engine/services/LogLines.h"
 #include "engine/services/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,19 +22,8 @@ namespace {
 using eng::SettingsStore;
 using Bytes = SettingsStore::Bytes;
 
-std::vector<std::string> g_logLines;
-void keepLine(const char* line) {
-    g_logLines.emplace_back(line);
-}
-
 class SettingsStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_logLines.clear();
-        eng::setLogObserver(keepLine);
-    }
-    void TearDown() override { eng::setLogObserver(nullptr); }
-
     std::vector<std::string> filesBeside() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
@@ -45,6 +34,7 @@ protected:
 
     TempDir dir;
     std::string path = dir / "settings.db";
+    LogLines log;
 };
 
 TEST_F(SettingsStoreTest, TypedValuesSurviveAReopen) {
@@ -184,11 +174,7 @@ TEST_P(SettingsBrokenFileTest, IsMovedAsideAndAFreshStoreIsMade) {
     ASSERT_EQ(aside.size(), 1u);
     std::ifstream kept(dir / aside[0], std::ios::binary);
     EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(kept)), {}) == original) << "kept as it was";
-    bool logged = false;
-    for (const std::string& line : g_logLines) {
-        logged = logged || line.find(aside[0]) != std::string::npos;
-    }
-    EXPECT_TRUE(logged) << "the log names where the file went";
+    EXPECT_TRUE(log.contains(aside[0])) << "the log names where the file went";
 }
 
 INSTANTIATE_TEST_SUITE_P(
