@@ -22,7 +22,7 @@ packages=(
     googletest libgmock-dev libgtest-dev libbenchmark-dev
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
     libcurl4-openssl-dev libexpat1-dev rapidjson-dev libsqlite3-dev
-    libfontconfig-dev libcpp-httplib-dev libopencore-amrnb-dev
+    libfontconfig-dev libcpp-httplib-dev libopencore-amrnb-dev libssl-dev
     fonts-wqy-microhei
     espeak-ng lame sox
 )

@@ -1,0 +1,101 @@
+#include "devserver/app/DevServer.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "devserver/support/DevLog.h"
+
+namespace devserver {
+namespace {
+
+std::chrono::steady_clock::duration secondsOf(double value) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(value));
+}
+
+}  // namespace
+
+DevServer::DevServer(Options options) : m_kOptions(std::move(options)) {}
+
+DevServer::~DevServer() {
+    stop();
+}
+
+bool DevServer::start(std::string& error) {
+    if (!loadDeploymentFile(m_kOptions.configPath, m_kDeployment, error)) {
+        return false;
+    }
+    if (mkdir(m_kOptions.dataDir.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = m_kOptions.dataDir + ": cannot create the data directory: " + std::strerror(errno);
+        return false;
+    }
+    if (!m_kDatabase.open(m_kOptions.dataDir + "/devserver.sqlite", error)) {
+        return false;
+    }
+    AccountDefaults defaults{m_kOptions.initialCards, static_cast<uint8_t>(m_kOptions.memberOrder)};
+    m_pAccounts = std::make_unique<AccountBook>(m_kDatabase, defaults);
+    m_pNotices = std::make_unique<NoticeBoard>(m_kDatabase);
+    m_pRecords = std::make_unique<RoomRecords>(m_kDatabase);
+    m_pPlayers = std::make_unique<WeChatPlayers>(m_kDatabase);
+    if (!m_pNotices->seedDefaults()) {
+        error = "cannot store the default notices";
+        return false;
+    }
+    for (const auto& [key, text] : m_kOptions.notices) {
+        if (!m_pNotices->set(key, text)) {
+            error = "cannot store the notice " + key;
+            return false;
+        }
+    }
+    for (const ListedGameServer& server : m_kOptions.gameServers) {
+        m_kGameServers.add(server);
+    }
+
+    OAuthTimes oauthTimes;
+    oauthTimes.tokenLifetime = secondsOf(m_kOptions.tokenLifetime);
+    m_pOAuth = std::make_unique<OAuthStandIn>(*m_pPlayers, oauthTimes);
+    m_pLogon = std::make_unique<LogonService>(
+        LogonParts{*m_pAccounts, *m_pNotices, *m_pRecords, m_kGameServers, m_kSeats});
+
+    ConnectionTimes times;
+    times.idleLimit = secondsOf(m_kOptions.idleTimeout);
+    times.keepAliveAfter = secondsOf(m_kOptions.keepAliveAfter);
+    m_pTcp = std::make_unique<TcpServer>(times);
+    int logonPort = m_kOptions.ephemeral ? 0 : m_kOptions.logonPort.value_or(m_kDeployment.logonPort);
+    m_nLogonPort = m_pTcp->listen(
+        "logon", m_kOptions.host, logonPort, m_kDeployment.cipher,
+        [this] { return m_pLogon->newConnectionHandler(); }, error);
+    if (m_nLogonPort == 0) {
+        return false;
+    }
+
+    m_pHttp = std::make_unique<HttpService>(*m_pNotices, *m_pOAuth, HttpContent{m_kOptions.host, 2});
+    int httpPort = m_kOptions.ephemeral ? 0 : m_kOptions.httpPort.value_or(m_kDeployment.configServerPort());
+    if (!m_pHttp->bind(m_kOptions.host, httpPort, error)) {
+        return false;
+    }
+    m_pHttp->start();
+    m_kTcpThread = std::thread([this] { m_pTcp->run(); });
+    log("logon server on %s:%d, HTTP on %s, state in %s", m_kOptions.host.c_str(), m_nLogonPort,
+        m_pHttp->base().c_str(), m_kOptions.dataDir.c_str());
+    return true;
+}
+
+void DevServer::stop() {
+    if (m_kTcpThread.joinable()) {
+        m_pTcp->stop();
+        m_kTcpThread.join();
+    }
+    if (m_pHttp) {
+        m_pHttp->stop();
+    }
+}
+
+std::string DevServer::addressLine() const {
+    return "{\"host\":\"" + m_kOptions.host + "\",\"logon_port\":" + std::to_string(m_nLogonPort) +
+           ",\"http_port\":" + std::to_string(m_pHttp ? m_pHttp->port() : 0) + "}";
+}
+
+}  // namespace devserver

@@ -1,0 +1,211 @@
+#include "devserver/http/HttpService.h"
+
+#include <httplib.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <charconv>
+
+#include "devserver/http/GeneratedPictures.h"
+#include "devserver/support/DevLog.h"
+#include "devserver/support/TextCodec.h"
+
+namespace devserver {
+namespace {
+
+using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void key(JsonWriter& json, const char* name, const std::string& value) {
+    json.Key(name);
+    json.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+}
+
+void key(JsonWriter& json, const char* name, int value) {
+    json.Key(name);
+    json.Int(value);
+}
+
+void replyJson(httplib::Response& response, const rapidjson::StringBuffer& buffer) {
+    response.set_content(buffer.GetString(), buffer.GetSize(), "application/json; charset=utf-8");
+}
+
+void replyError(httplib::Response& response, const OAuthError& error) {
+    rapidjson::StringBuffer buffer;
+    JsonWriter json(buffer);
+    json.StartObject();
+    key(json, "errcode", error.code);
+    key(json, "errmsg", error.message);
+    json.EndObject();
+    replyJson(response, buffer);
+}
+
+std::string param(const httplib::Request& request, const char* name) {
+    return request.has_param(name) ? request.get_param_value(name) : std::string();
+}
+
+void replyPng(httplib::Response& response, const std::vector<uint8_t>& png) {
+    response.set_content(reinterpret_cast<const char*>(png.data()), png.size(), "image/png");
+}
+
+int parseNumber(const std::string& text, int fallback) {
+    int value = 0;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size() ? value : fallback;
+}
+
+std::string logoList(int count) {
+    std::string list;
+    for (int i = 1; i <= count; ++i) {
+        list += (i > 1 ? "|" : "") + std::string("Logo") + std::to_string(i) + ".png|1";
+    }
+    return list;
+}
+
+}  // namespace
+
+HttpService::HttpService(NoticeBoard& notices, OAuthStandIn& oauth, HttpContent content)
+    : m_rNotices(notices),
+      m_rOAuth(oauth),
+      m_kContent(std::move(content)),
+      m_pServer(std::make_unique<httplib::Server>()) {
+    addRoutes();
+}
+
+HttpService::~HttpService() {
+    stop();
+}
+
+bool HttpService::bind(const std::string& host, int port, std::string& error) {
+    if (port == 0) {
+        m_nPort = m_pServer->bind_to_any_port(host);
+    } else {
+        m_nPort = m_pServer->bind_to_port(host, port) ? port : -1;
+    }
+    if (m_nPort <= 0) {
+        error = "HTTP: cannot listen on " + host + ":" + std::to_string(port);
+        return false;
+    }
+    m_kBase = "http://" + host + ":" + std::to_string(m_nPort);
+    return true;
+}
+
+void HttpService::start() {
+    m_kThread = std::thread([this] { m_pServer->listen_after_bind(); });
+}
+
+void HttpService::stop() {
+    if (m_kThread.joinable()) {
+        m_pServer->stop();
+        m_kThread.join();
+    }
+}
+
+void HttpService::addRoutes() {
+    httplib::Server& server = *m_pServer;
+    server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+        std::string names;
+        for (const auto& [name, value] : request.params) {
+            names += (names.empty() ? " with " : ",") + name;
+        }
+        log("HTTP %s %s%s -> %d", request.method.c_str(), request.path.c_str(), names.c_str(),
+            response.status);
+    });
+
+    server.Get("/TarnQiPai/ServerAndriodNew12.txt",
+               [this](const httplib::Request&, httplib::Response& response) {
+                   response.set_content(m_kContent.logonAddress, "text/plain");
+               });
+    server.Get("/TarnQiPai/GongGao.txt", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_content(toGb2312(m_rNotices.find(kHttpNoticeKey).value_or(std::string())),
+                             "text/plain; charset=gb2312");
+    });
+    server.Get("/TarnQiPai/Png.txt", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_content(logoList(m_kContent.logoCount), "text/plain");
+    });
+    server.Get(R"(/TarnQiPai/Logo(\d+)\.png)",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   int index = parseNumber(request.matches[1], 0);
+                   if (index < 1 || index > m_kContent.logoCount) {
+                       response.status = 404;
+                       return;
+                   }
+                   replyPng(response, logoPng(index));
+               });
+    server.Get(R"(/headimg/([0-9A-Za-z]{1,64})/(\d{1,4}))", [](const httplib::Request& request,
+                                                               httplib::Response& response) {
+        int size = parseNumber(request.matches[2], 0);
+        replyPng(response, headImagePng(request.matches[1], size == 0 ? 256 : std::clamp(size, 16, 640)));
+    });
+
+    auto authorise = [this](const httplib::Request& request, httplib::Response& response) {
+        std::optional<std::string> code =
+            m_rOAuth.authorise(param(request, "name"), parseNumber(param(request, "sex"), 1),
+                               param(request, "appid"), OAuthClock::now());
+        if (!code) {
+            response.status = 400;
+            replyError(response, {40013, "name and appid are required"});
+            return;
+        }
+        rapidjson::StringBuffer buffer;
+        JsonWriter json(buffer);
+        json.StartObject();
+        key(json, "code", *code);
+        json.EndObject();
+        replyJson(response, buffer);
+    };
+    server.Get("/devserver/authorize", authorise);
+    server.Post("/devserver/authorize", authorise);
+
+    auto accessToken = [this](const httplib::Request& request, httplib::Response& response) {
+        TokenGrant grant;
+        OAuthError error;
+        if (!m_rOAuth.exchange(param(request, "appid"), param(request, "code"), param(request, "grant_type"),
+                               OAuthClock::now(), grant, error)) {
+            replyError(response, error);
+            return;
+        }
+        rapidjson::StringBuffer buffer;
+        JsonWriter json(buffer);
+        json.StartObject();
+        key(json, "access_token", grant.accessToken);
+        key(json, "expires_in", grant.expiresIn);
+        key(json, "refresh_token", grant.refreshToken);
+        key(json, "openid", grant.player.openid);
+        key(json, "scope", std::string("snsapi_userinfo"));
+        key(json, "unionid", grant.player.unionid);
+        json.EndObject();
+        replyJson(response, buffer);
+    };
+    server.Get("/sns/oauth2/access_token", accessToken);
+    server.Post("/sns/oauth2/access_token", accessToken);
+
+    auto userInfo = [this](const httplib::Request& request, httplib::Response& response) {
+        WeChatPlayer player;
+        OAuthError error;
+        if (!m_rOAuth.userInfo(param(request, "access_token"), param(request, "openid"), OAuthClock::now(),
+                               player, error)) {
+            replyError(response, error);
+            return;
+        }
+        rapidjson::StringBuffer buffer;
+        JsonWriter json(buffer);
+        json.StartObject();
+        key(json, "openid", player.openid);
+        key(json, "nickname", player.name);
+        key(json, "sex", player.sex);
+        key(json, "province", std::string());
+        key(json, "city", std::string());
+        key(json, "country", std::string("CN"));
+        key(json, "headimgurl", m_kBase + "/headimg/" + player.openid + "/0");
+        json.Key("privilege");
+        json.StartArray();
+        json.EndArray();
+        key(json, "unionid", player.unionid);
+        json.EndObject();
+        replyJson(response, buffer);
+    };
+    server.Get("/sns/userinfo", userInfo);
+    server.Post("/sns/userinfo", userInfo);
+}
+
+}  // namespace devserver

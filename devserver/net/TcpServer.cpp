@@ -1,0 +1,227 @@
+#include "devserver/net/TcpServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "devserver/support/DevLog.h"
+
+namespace devserver {
+namespace {
+
+constexpr size_t kMaxConnections = 2000;
+constexpr size_t kReadChunk = 32768;
+
+}  // namespace
+
+struct TcpServer::Listener {
+    std::string name;
+    int fd = -1;
+    const CipherMaterial* material = nullptr;  // not owned; outlives the server
+    HandlerFactory factory;
+};
+
+struct TcpServer::Connection {
+    int fd = -1;
+    bool peerGone = false;  // closed by the peer, or the socket failed
+    std::string label;      // "logon#3 127.0.0.1:40000", for the log
+    std::unique_ptr<FramedConnection> framing;
+};
+
+TcpServer::TcpServer(ConnectionTimes times) : m_kTimes(times) {
+    if (pipe2(m_aWake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        m_aWake[0] = m_aWake[1] = -1;
+    }
+}
+
+TcpServer::~TcpServer() {
+    for (auto& [fd, connection] : m_kConnections) {
+        ::close(fd);
+    }
+    for (auto& listener : m_kListeners) {
+        ::close(listener->fd);
+    }
+    ::close(m_aWake[0]);
+    ::close(m_aWake[1]);
+}
+
+int TcpServer::listen(const std::string& name, const std::string& host, int port,
+                      const CipherMaterial& material, HandlerFactory factory, std::string& error) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1) {
+        error = name + ": '" + host + "' is not a dotted IPv4 address";
+        return 0;
+    }
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, SOMAXCONN) != 0) {
+        error =
+            name + ": cannot listen on " + host + ":" + std::to_string(port) + ": " + std::strerror(errno);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return 0;
+    }
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    auto listener = std::make_unique<Listener>();
+    listener->name = name;
+    listener->fd = fd;
+    listener->material = &material;
+    listener->factory = std::move(factory);
+    m_kListeners.push_back(std::move(listener));
+    return ntohs(address.sin_port);
+}
+
+void TcpServer::stop() {
+    char byte = 1;
+    // Nothing to do when the pipe is full: the loop is already being woken.
+    [[maybe_unused]] ssize_t written = ::write(m_aWake[1], &byte, 1);
+}
+
+int TcpServer::pollTimeoutMs() const {
+    Clock::time_point now = Clock::now();
+    Clock::duration wait = std::chrono::seconds(1);
+    for (const auto& [fd, connection] : m_kConnections) {
+        wait = std::min(wait, connection->framing->nextDeadline() - now);
+    }
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
+    return static_cast<int>(std::max<long long>(ms + 1, 0));
+}
+
+void TcpServer::run() {
+    std::vector<pollfd> polled;
+    for (;;) {
+        polled.clear();
+        polled.push_back({m_aWake[0], POLLIN, 0});
+        for (const auto& listener : m_kListeners) {
+            polled.push_back({listener->fd, POLLIN, 0});
+        }
+        for (const auto& [fd, connection] : m_kConnections) {
+            short events = POLLIN;
+            if (!connection->framing->output().empty()) {
+                events |= POLLOUT;
+            }
+            polled.push_back({fd, events, 0});
+        }
+        if (poll(polled.data(), polled.size(), pollTimeoutMs()) < 0 && errno != EINTR) {
+            log("poll failed: %s", std::strerror(errno));
+            return;
+        }
+        if (polled[0].revents != 0) {
+            return;
+        }
+        for (size_t i = 0; i < m_kListeners.size(); ++i) {
+            if (polled[1 + i].revents & POLLIN) {
+                accept(*m_kListeners[i]);
+            }
+        }
+        for (size_t i = 1 + m_kListeners.size(); i < polled.size(); ++i) {
+            auto found = m_kConnections.find(polled[i].fd);
+            if (found != m_kConnections.end()) {
+                service(*found->second, polled[i].revents);
+            }
+        }
+        Clock::time_point now = Clock::now();
+        std::vector<std::pair<int, std::string>> closing;
+        for (auto& [fd, connection] : m_kConnections) {
+            FramedConnection& framing = *connection->framing;
+            framing.tick(now);
+            flush(*connection);
+            if (framing.faulted()) {
+                closing.emplace_back(fd, framing.fault());
+            } else if (connection->peerGone) {
+                closing.emplace_back(fd, "done");
+            } else if (framing.finished() && framing.output().empty()) {
+                closing.emplace_back(fd, "done");
+            }
+        }
+        for (const auto& [fd, reason] : closing) {
+            drop(fd, reason.c_str());
+        }
+    }
+}
+
+void TcpServer::accept(Listener& listener) {
+    for (;;) {
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        int fd =
+            accept4(listener.fd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            return;  // EAGAIN: all pending connections taken
+        }
+        if (m_kConnections.size() >= kMaxConnections) {
+            log("%s: too many connections, refusing one", listener.name.c_str());
+            ::close(fd);
+            continue;
+        }
+        int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        char text[INET_ADDRSTRLEN] = "?";
+        inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+        auto connection = std::make_unique<Connection>();
+        connection->fd = fd;
+        connection->label = listener.name + "#" + std::to_string(m_uNextId++) + " " + text + ":" +
+                            std::to_string(ntohs(peer.sin_port));
+        connection->framing = std::make_unique<FramedConnection>(*listener.material, listener.factory(), text,
+                                                                 m_kTimes, Clock::now());
+        m_kConnections.emplace(fd, std::move(connection));
+    }
+}
+
+void TcpServer::service(Connection& connection, short events) {
+    FramedConnection& framing = *connection.framing;
+    if (events & (POLLIN | POLLHUP | POLLERR)) {
+        uint8_t buffer[kReadChunk];
+        ssize_t got = ::recv(connection.fd, buffer, sizeof buffer, 0);
+        if (got > 0) {
+            framing.receive(std::span<const uint8_t>(buffer, static_cast<size_t>(got)), Clock::now());
+        } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+            connection.peerGone = true;
+        }
+    }
+    if (events & POLLOUT) {
+        flush(connection);
+    }
+}
+
+void TcpServer::flush(Connection& connection) {
+    std::vector<uint8_t>& output = connection.framing->output();
+    while (!output.empty() && !connection.peerGone) {
+        ssize_t sent = ::send(connection.fd, output.data(), output.size(), MSG_NOSIGNAL);
+        if (sent > 0) {
+            output.erase(output.begin(), output.begin() + sent);
+        } else {
+            if (sent < 0 && errno != EAGAIN && errno != EINTR) {
+                connection.peerGone = true;
+            }
+            return;
+        }
+    }
+}
+
+void TcpServer::drop(int fd, const char* reason) {
+    auto found = m_kConnections.find(fd);
+    if (found == m_kConnections.end()) {
+        return;
+    }
+    if (std::strcmp(reason, "done") != 0) {
+        log("%s dropped: %s", found->second->label.c_str(), reason);
+    }
+    ::close(fd);
+    m_kConnections.erase(found);
+}
+
+}  // namespace devserver
