@@ -1,0 +1,30 @@
+#pragma once
+
+#include "net/CipherMaterial.h"
+#include "net/IniFile.h"
+
+#include <optional>
+#include <string>
+
+// What differs from one deployment to the next: the addresses of the
+// servers and pages the client uses and the cipher material shared with the
+// servers. Read from config/deployment.ini (docs/deployment.md); a file
+// with a missing field, a malformed value, a send table that is not a
+// permutation or a receive table that is not its inverse is refused whole.
+struct DeploymentSettings {
+    std::string configServerAddress;  // host[:port] of the configuration web server
+    std::string logonServerAddress;   // used when the configuration server names none
+    int logonServerPort = 0;
+    std::string landingPage;
+    std::string downloadPage;
+    std::string weChatApiBase;
+    CipherMaterial cipher;
+
+    // Reads the file; on failure logs and returns the one message naming
+    // the file and the field. The packet key and the validation string are
+    // kept out of the log from then on.
+    static std::optional<DeploymentSettings> load(const std::string& path, std::string& error);
+    static std::optional<DeploymentSettings> fromIni(const IniFile& ini, std::string& error);
+    // The [cipher] section alone, with the tables checked.
+    static std::optional<CipherMaterial> readCipher(const IniFile& ini, std::string& error);
+};
