@@ -1,0 +1,88 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace {
+
+bool parseFrames(const std::string& text, int& frames) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 1) {
+        return false;
+    }
+    frames = value;
+    return true;
+}
+
+}  // namespace
+
+std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
+    CommandLine options;
+    struct PathOption {
+        const char* name;
+        std::string CommandLine::*field;
+    };
+    static const PathOption kPathOptions[] = {
+        {"--screenshot", &CommandLine::screenshot},
+        {"--assets", &CommandLine::assetsDir},
+        {"--data-dir", &CommandLine::dataDir},
+        {"--config", &CommandLine::configFile},
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (arg == "--headless") {
+            options.headless = true;
+            continue;
+        }
+        if (arg == "--test-scene") {
+            options.testScene = true;
+            continue;
+        }
+        bool needsValue = arg == "--frames";
+        for (const PathOption& option : kPathOptions) {
+            needsValue = needsValue || arg == option.name;
+        }
+        if (!needsValue) {
+            error = "unknown option '" + arg + "'";
+            return std::nullopt;
+        }
+        if (i + 1 >= args.size() || args[i + 1].empty()) {
+            error = "option " + arg + " needs a value";
+            return std::nullopt;
+        }
+        const std::string& value = args[++i];
+        if (arg == "--frames") {
+            if (!parseFrames(value, options.frames)) {
+                error = "--frames needs a whole number of at least 1, not '" + value + "'";
+                return std::nullopt;
+            }
+            continue;
+        }
+        for (const PathOption& option : kPathOptions) {
+            if (arg == option.name) {
+                options.*option.field = value;
+            }
+        }
+    }
+    return options;
+}
+
+const char* CommandLine::usage() {
+    return "Usage: mahjong [options]\n"
+           "\n"
+           "The mahjong client. Opens a window; with --headless it runs without any\n"
+           "display, rendering offscreen.\n"
+           "\n"
+           "  --headless         no window: render offscreen, step frames at 60 per second\n"
+           "  --frames N         stop after N frames (headless default: 60)\n"
+           "  --screenshot PATH  write the last frame to PATH as PNG before stopping\n"
+           "  --assets DIR       read resources from DIR instead of the assets folder\n"
+           "  --data-dir DIR     keep settings, records and captures in DIR\n"
+           "  --config FILE      the deployment settings file to use\n"
+           "  --test-scene       show the engine's test scene instead of the client\n"
+           "  --help             print this text and exit\n";
+}

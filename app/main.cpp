@@ -1,0 +1,55 @@
+#include "app/ClientFactory.h"
+#include "app/CommandLine.h"
+#include "app/TestSceneApplication.h"
+#include "engine/core/Log.h"
+#include "engine/platform/HeadlessHost.h"
+#include "engine/platform/WindowHost.h"
+#include "engine/services/FileUtils.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    std::string error;
+    std::optional<CommandLine> options = CommandLine::parse({argv + 1, argv + argc}, error);
+    if (!options) {
+        std::fprintf(stderr, "mahjong: %s\n\n%s", error.c_str(), CommandLine::usage());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(CommandLine::usage(), stdout);
+        return 0;
+    }
+
+    eng::FileUtils& files = eng::FileUtils::instance();
+    if (!options->assetsDir.empty()) {
+        files.setAssetsDir(options->assetsDir);
+    }
+    if (!options->dataDir.empty()) {
+        files.setWritableDir(options->dataDir);
+    }
+    std::string logFile = files.writablePath("mahjong.log");
+    if (!logFile.empty()) {
+        eng::setLogFile(logFile);
+    }
+
+    std::unique_ptr<eng::Application> app;
+    if (options->testScene) {
+        app = std::make_unique<TestSceneApplication>();
+    } else {
+        app = createClientApplication(*options);
+    }
+    eng::RunLimits limits{options->frames, options->screenshot};
+    if (options->headless) {
+        if (limits.frames == 0) {
+            limits.frames = CommandLine::kDefaultHeadlessFrames;
+        }
+        return eng::HeadlessHost::run(*app, limits);
+    }
+    int status = eng::WindowHost::run(*app, limits);
+    if (status != 0) {
+        std::fprintf(
+            stderr,
+            "mahjong: the window did not run (see the log above); without a display use --headless\n");
+    }
+    return status;
+}

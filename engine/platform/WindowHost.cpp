@@ -1,0 +1,123 @@
+#include "engine/platform/WindowHost.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/platform/LifecycleSignals.h"
+#include "engine/platform/SdlEventTranslator.h"
+#include "engine/render/WindowRenderer.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <memory>
+
+namespace eng {
+namespace {
+
+// SDL before the window, in an order that undoes itself.
+struct SdlVideo {
+    bool ok = false;
+    SdlVideo() {
+        // One finger is one touch: no mouse events made up from fingers.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        if (!ok) {
+            eng::log("WindowHost: no video: %s", SDL_GetError());
+        }
+    }
+    ~SdlVideo() {
+        if (ok) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        }
+    }
+};
+
+struct WindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+
+}  // namespace
+
+void WindowHost::updateTextInput() {
+    bool wanted = Director::instance().getEventDispatcher().isTextInputWanted();
+    if (wanted != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        wanted ? SDL_StartTextInput() : SDL_StopTextInput();
+    }
+}
+
+int WindowHost::run(Application& app, const RunLimits& limits) {
+    WindowHost host(app);
+    return host.loop(limits);
+}
+
+int WindowHost::loop(const RunLimits& limits) {
+    SdlVideo video;
+    if (!video.ok) {
+        return 1;
+    }
+    WindowConfig config = application().windowConfig();
+    std::unique_ptr<SDL_Window, WindowDeleter> window(
+        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         static_cast<int>(std::lround(config.windowSize.width)),
+                         static_cast<int>(std::lround(config.windowSize.height)),
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (window == nullptr) {
+        eng::log("WindowHost: cannot open a window: %s", SDL_GetError());
+        return 1;
+    }
+    std::unique_ptr<WindowRenderer> renderer = WindowRenderer::create(window.get(), config.designSize);
+    if (renderer == nullptr) {
+        return 1;
+    }
+    setRenderer(renderer.get());
+    SdlEventTranslator translator(config.designSize, config.windowSize);
+    LifecycleSignals signals;
+    SDL_StopTextInput();  // SDL starts with text input on; edit boxes ask for it
+
+    int status = launch() ? 0 : 1;
+    Uint64 last = SDL_GetPerformanceCounter();
+    bool running = status == 0;
+    while (running && !shouldEnd()) {
+        for (LifecycleSignals::Event e = signals.poll(); e != LifecycleSignals::Event::None;
+             e = signals.poll()) {
+            HostEvent event;
+            event.kind = e == LifecycleSignals::Event::Background ? HostEvent::Kind::Background
+                                                                  : HostEvent::Kind::Foreground;
+            handle(event);
+            if (e == LifecycleSignals::Event::Background) {
+                signals.suspend();
+                last = SDL_GetPerformanceCounter();  // the stopped time is no frame time
+            }
+        }
+        SDL_Event sdlEvent;
+        // In the background nothing is drawn and the scene steps at a slower pace.
+        bool got =
+            isInBackground() ? SDL_WaitEventTimeout(&sdlEvent, 100) != 0 : SDL_PollEvent(&sdlEvent) != 0;
+        while (got && running) {
+            if (std::optional<HostEvent> event = translator.translate(sdlEvent)) {
+                running = handle(*event);
+            }
+            got = SDL_PollEvent(&sdlEvent) != 0;
+        }
+        if (!running) {
+            break;
+        }
+        updateTextInput();
+        Uint64 now = SDL_GetPerformanceCounter();
+        float dt = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
+        last = now;
+        bool lastFrame = limits.frames > 0 && frameCount() + 1 >= limits.frames;
+        if (lastFrame && !limits.screenshot.empty()) {
+            captureFinalFrame(limits.screenshot, status);
+        }
+        if (runFrame(dt)) {
+            renderer->present();
+        }
+        running = !lastFrame;
+    }
+    checkFinalFrame(status);
+    setRenderer(nullptr);
+    return status;
+}
+
+}  // namespace eng

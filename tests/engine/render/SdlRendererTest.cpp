@@ -1,0 +1,177 @@
+#include "engine/render/OffscreenRenderer.h"
+
+#include "engine/render/Texture.h"
+#include "engine/services/LogLines.h"
+#include "engine/services/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using eng::BlendMode;
+using eng::Color4B;
+using eng::Image;
+using eng::OffscreenRenderer;
+using eng::Rect;
+using eng::Vec2;
+using eng::Vertex;
+
+constexpr Color4B kBlack{0, 0, 0, 255};
+constexpr Color4B kRed{255, 0, 0, 255};
+constexpr Color4B kGreen{0, 255, 0, 255};
+
+// Draws an axis-aligned flat rectangle in world points.
+void fillRect(eng::Renderer& renderer, const Rect& r, Color4B color, BlendMode blend = BlendMode::Alpha) {
+    Vertex v[4] = {{{r.minX(), r.minY()}, color, {0, 1}},
+                   {{r.maxX(), r.minY()}, color, {1, 1}},
+                   {{r.maxX(), r.maxY()}, color, {1, 0}},
+                   {{r.minX(), r.maxY()}, color, {0, 0}}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    renderer.drawTriangles(nullptr, v, 4, indices, 6, blend);
+}
+
+// World point (origin bottom-left) to the pixel of a frame read back (rows from the top).
+Color4B at(const Image& frame, float x, float y) {
+    return frame.pixel(static_cast<int>(x), frame.height() - 1 - static_cast<int>(y));
+}
+
+class SdlRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        renderer = OffscreenRenderer::create({100, 80}, 100, 80);
+        ASSERT_NE(renderer, nullptr);
+        renderer->beginFrame(kBlack);
+    }
+    std::unique_ptr<Image> frame() { return renderer->readPixels(); }
+
+    std::unique_ptr<OffscreenRenderer> renderer;
+};
+
+TEST_F(SdlRendererTest, WorldOriginIsTheBottomLeftCorner) {
+    fillRect(*renderer, {0, 0, 10, 10}, kRed);
+    auto image = frame();
+    EXPECT_EQ(image->pixel(2, 77), kRed) << "bottom rows of the picture";
+    EXPECT_EQ(image->pixel(2, 2), kBlack) << "top rows stay clear";
+    EXPECT_EQ(at(*image, 5, 5), kRed);
+    EXPECT_EQ(at(*image, 15, 5), kBlack);
+}
+
+TEST_F(SdlRendererTest, DesignSizeIsStretchedOntoTheOutputPixels) {
+    renderer = OffscreenRenderer::create({100, 80}, 200, 40);
+    renderer->beginFrame(kBlack);
+    EXPECT_EQ(renderer->surfaceSize(), (eng::Size{100, 80}));
+    fillRect(*renderer, {50, 40, 50, 40}, kRed);  // the top-right quarter of the world
+    auto image = frame();
+    EXPECT_EQ(image->pixel(150, 10), kRed);
+    EXPECT_EQ(image->pixel(90, 10), kBlack);
+    EXPECT_EQ(image->pixel(150, 30), kBlack);
+}
+
+TEST_F(SdlRendererTest, NestedClipsIntersectAndPopRestoresTheOuterOne) {
+    renderer->pushClip({10, 10, 50, 50});
+    renderer->pushClip({40, 40, 50, 30});  // leaves 40..60 x 40..60
+    fillRect(*renderer, {0, 0, 100, 80}, kRed);
+    renderer->popClip();
+    fillRect(*renderer, {0, 0, 30, 30}, kGreen);  // only 10..30 inside the outer clip
+    renderer->popClip();
+    auto image = frame();
+    EXPECT_EQ(at(*image, 50, 50), kRed);
+    EXPECT_EQ(at(*image, 35, 50), kBlack) << "left of the inner clip";
+    EXPECT_EQ(at(*image, 50, 65), kBlack) << "above the outer clip";
+    EXPECT_EQ(at(*image, 20, 20), kGreen);
+    EXPECT_EQ(at(*image, 5, 5), kBlack) << "outside the outer clip";
+}
+
+TEST_F(SdlRendererTest, DisjointClipsDrawNothing) {
+    renderer->pushClip({0, 0, 20, 20});
+    renderer->pushClip({50, 50, 20, 20});
+    fillRect(*renderer, {0, 0, 100, 80}, kRed);
+    renderer->popClip();
+    renderer->popClip();
+    auto image = frame();
+    for (Vec2 p : {Vec2{10, 10}, Vec2{60, 60}, Vec2{90, 5}}) {
+        EXPECT_EQ(at(*image, p.x, p.y), kBlack) << p.x << "," << p.y;
+    }
+}
+
+TEST_F(SdlRendererTest, BlendModesMixWithWhatIsBelow) {
+    fillRect(*renderer, {0, 0, 100, 80}, {0, 0, 200, 255});
+    fillRect(*renderer, {0, 0, 30, 80}, {255, 0, 0, 128}, BlendMode::Alpha);
+    fillRect(*renderer, {30, 0, 30, 80}, {0, 50, 0, 255}, BlendMode::Additive);
+    fillRect(*renderer, {60, 0, 30, 80}, {255, 0, 0, 128}, BlendMode::None);
+    auto image = frame();
+    Color4B alpha = at(*image, 10, 10);
+    EXPECT_NEAR(alpha.r, 128, 2);
+    EXPECT_NEAR(alpha.b, 100, 2);
+    EXPECT_EQ(at(*image, 40, 10), (Color4B{0, 50, 200, 255}));
+    EXPECT_EQ(at(*image, 70, 10).r, 255);
+    EXPECT_EQ(at(*image, 70, 10).b, 0);
+}
+
+// A 32x32 picture, red but for its green top-left quarter. SDL's software
+// triangles sample tiny pictures a texel off, so the picture is not tiny.
+std::unique_ptr<Image> quarterPicture() {
+    auto picture = Image::create(32, 32, kRed);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            picture->setPixel(x, y, kGreen);
+        }
+    }
+    return picture;
+}
+
+TEST_F(SdlRendererTest, TexturedTrianglesSampleTheTopLeftOfThePictureAtUvZero) {
+    auto picture = quarterPicture();
+    eng::Texture* texture = eng::Texture::createWithImage(std::move(picture));
+    texture->retain();
+    Vertex v[4] = {{{0, 0}, {255, 255, 255, 255}, {0, 1}},
+                   {{40, 0}, {255, 255, 255, 255}, {1, 1}},
+                   {{40, 40}, {255, 255, 255, 255}, {1, 0}},
+                   {{0, 40}, {255, 255, 255, 255}, {0, 0}}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    renderer->drawTriangles(texture, v, 4, indices, 6, BlendMode::Alpha);
+    auto image = frame();
+    EXPECT_EQ(at(*image, 10, 30), kGreen) << "top-left quarter of the quad";
+    EXPECT_EQ(at(*image, 30, 30), kRed);
+    EXPECT_EQ(at(*image, 10, 10), kRed);
+    texture->release();
+}
+
+TEST_F(SdlRendererTest, CaptureWritesTheFinishedFrameAndReportsThePath) {
+    TempDir dir;
+    std::vector<std::pair<bool, std::string>> reports;
+    renderer->captureScreen((dir / "shot.png"),
+                            [&](bool ok, const std::string& path) { reports.emplace_back(ok, path); });
+    fillRect(*renderer, {0, 0, 50, 80}, kRed);  // drawn after the request, still in the capture
+    EXPECT_TRUE(reports.empty()) << "nothing is written before the frame ends";
+    renderer->endFrame();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].first);
+    EXPECT_EQ(reports[0].second, (dir / "shot.png"));
+    auto written = Image::fromFile(dir / "shot.png");
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written->width(), 100);
+    EXPECT_EQ(at(*written, 10, 10), kRed);
+    EXPECT_EQ(at(*written, 90, 10), kBlack);
+
+    renderer->beginFrame(kBlack);
+    renderer->endFrame();
+    EXPECT_EQ(reports.size(), 1u) << "a capture is written once";
+}
+
+TEST_F(SdlRendererTest, CaptureToAnUnwritablePathReportsFailure) {
+    LogLines log;
+    bool called = false;
+    renderer->captureScreen("/nonexistent/dir/shot.png", [&](bool ok, const std::string& path) {
+        called = true;
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(path, "/nonexistent/dir/shot.png");
+    });
+    renderer->endFrame();
+    EXPECT_TRUE(called);
+    EXPECT_TRUE(log.contains("/nonexistent/dir/shot.png"));
+}
+
+}  // namespace
