@@ -1,0 +1,91 @@
+#include "devserver/DevServerProcess.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+DevServerProcess::DevServerProcess(std::vector<std::string> extraArguments)
+    : m_kArguments(std::move(extraArguments)) {
+    static std::atomic<int> counter{0};
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("devserver-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    m_kDataDir = dir.string();
+}
+
+DevServerProcess::~DevServerProcess() {
+    if (m_nPid > 0) {
+        kill();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(m_kDataDir, ignored);
+}
+
+const devserver::DeploymentFile& DevServerProcess::deployment() {
+    static const devserver::DeploymentFile file = [] {
+        devserver::DeploymentFile loaded;
+        std::string error;
+        if (!devserver::loadDeploymentFile(MAHJONG_SOURCE_DIR "/config/deployment.ini", loaded, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::abort();
+        }
+        return loaded;
+    }();
+    return file;
+}
+
+bool DevServerProcess::start() {
+    std::vector<std::string> arguments = {
+        MAHJONG_BINARY_DIR "/bin/mahjong-devserver", "--ephemeral", "--data-dir", m_kDataDir, "--config",
+        MAHJONG_SOURCE_DIR "/config/deployment.ini"};
+    arguments.insert(arguments.end(), m_kArguments.begin(), m_kArguments.end());
+    int out[2];
+    if (pipe(out) != 0) {
+        return false;
+    }
+    m_nPid = fork();
+    if (m_nPid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        std::vector<char*> argv;
+        for (std::string& a : arguments) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ::close(out[1]);
+    FILE* stream = fdopen(out[0], "r");
+    char line[256] = {};
+    bool read = std::fgets(line, sizeof line, stream) != nullptr;
+    std::fclose(stream);
+    return read && std::sscanf(line, "{\"host\":\"127.0.0.1\",\"logon_port\":%d,\"http_port\":%d}",
+                               &m_nLogonPort, &m_nHttpPort) == 2;
+}
+
+int DevServerProcess::terminate() {
+    if (m_nPid <= 0) {
+        return -1;
+    }
+    ::kill(m_nPid, SIGTERM);
+    int status = 0;
+    waitpid(m_nPid, &status, 0);
+    m_nPid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void DevServerProcess::kill() {
+    if (m_nPid > 0) {
+        ::kill(m_nPid, SIGKILL);
+        waitpid(m_nPid, nullptr, 0);
+        m_nPid = -1;
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "devserver/settings/DeploymentFile.h"
+
+// Runs build/bin/mahjong-devserver as a child process on ephemeral loopback
+// ports with a data directory of the test's own, and reads the address line
+// it prints. The data directory outlives restarts of the process.
+class DevServerProcess {
+public:
+    // A fresh, empty data directory under the test's temporary folder.
+    explicit DevServerProcess(std::vector<std::string> extraArguments = {});
+    ~DevServerProcess();
+
+    // Starts the process and waits for its address line; false on failure.
+    bool start();
+    // SIGTERM and wait; the exit status (0 on a clean shutdown).
+    int terminate();
+    // SIGKILL and wait.
+    void kill();
+    bool restart() { return terminate() == 0 && start(); }
+
+    int logonPort() const { return m_nLogonPort; }
+    int httpPort() const { return m_nHttpPort; }
+    const std::string& dataDir() const { return m_kDataDir; }
+    static const devserver::DeploymentFile& deployment();
+
+private:
+    std::vector<std::string> m_kArguments;
+    std::string m_kDataDir;
+    int m_nPid = -1;
+    int m_nLogonPort = 0;
+    int m_nHttpPort = 0;
+};

@@ -1,0 +1,115 @@
+// The server's framing and cipher without sockets, against the test client's
+// independent client side; time is stepped, never slept.
+#include <gtest/gtest.h>
+
+#include "devserver/DevServerProcess.h"
+#include "devserver/WireTestClient.h"
+#include "devserver/wire/FramedConnection.h"
+
+using devserver::Clock;
+using devserver::FramedConnection;
+using devserver::Packet;
+
+namespace {
+
+// Records the packets and answers each with its own payload on sub + 1.
+class EchoHandler final : public devserver::PacketHandler {
+public:
+    explicit EchoHandler(std::vector<Packet>& seen) : m_rSeen(seen) {}
+    bool onPacket(const Packet& packet, devserver::PacketChannel& channel) override {
+        m_rSeen.push_back(packet);
+        if (packet.main == 9) {
+            return false;
+        }
+        channel.send(packet.main, static_cast<uint16_t>(packet.sub + 1), packet.payload);
+        return true;
+    }
+
+private:
+    std::vector<Packet>& m_rSeen;
+};
+
+class FramedConnectionTest : public ::testing::Test {
+protected:
+    FramedConnectionTest()
+        : m_kClient(DevServerProcess::deployment().cipher),
+          m_kConnection(
+              DevServerProcess::deployment().cipher, std::make_unique<EchoHandler>(m_kSeen), "127.0.0.1",
+              devserver::ConnectionTimes{std::chrono::seconds(30), std::chrono::seconds(10)}, m_kNow) {}
+
+    void deliver(const std::vector<uint8_t>& bytes) { m_kConnection.receive(bytes, m_kNow); }
+    void step(Clock::duration d) {
+        m_kNow += d;
+        m_kConnection.tick(m_kNow);
+    }
+
+    Clock::time_point m_kNow{};
+    std::vector<Packet> m_kSeen;
+    WireTestClient m_kClient;
+    FramedConnection m_kConnection;
+};
+
+TEST_F(FramedConnectionTest, PayloadsOfEveryPaddingRoundTripBothWays) {
+    // Sizes 0..9 cover every padding of both directions, first packet included.
+    for (size_t size = 0; size < 10; ++size) {
+        std::vector<uint8_t> payload(size);
+        for (size_t i = 0; i < size; ++i) {
+            payload[i] = static_cast<uint8_t>(i * 37 + size);
+        }
+        std::vector<uint8_t> wire = m_kClient.encipher(3, 20, payload);
+        EXPECT_EQ(wire.size(), 8 + size + (size == 0 ? 4 : 0)) << "only the first packet carries the key";
+        deliver(wire);
+        ASSERT_EQ(m_kSeen.size(), size + 1) << "payload size " << size;
+        EXPECT_EQ(m_kSeen.back().payload, payload);
+        EXPECT_EQ(m_kSeen.back().sub, 20);
+    }
+    ASSERT_FALSE(m_kConnection.faulted()) << m_kConnection.fault();
+}
+
+TEST_F(FramedConnectionTest, PacketsSplitAnywhereAreReassembled) {
+    std::vector<uint8_t> bytes = m_kClient.encipher(3, 1, std::vector<uint8_t>{1, 2, 3});
+    std::vector<uint8_t> second = m_kClient.encipher(3, 2, std::vector<uint8_t>(100, 7));
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    for (size_t i = 0; i < bytes.size(); i += 5) {
+        deliver(std::vector<uint8_t>(bytes.begin() + i, bytes.begin() + std::min(bytes.size(), i + 5)));
+    }
+    ASSERT_EQ(m_kSeen.size(), 2u);
+    EXPECT_EQ(m_kSeen[1].payload.size(), 100u);
+}
+
+TEST_F(FramedConnectionTest, UnknownCommandEndsTheConnection) {
+    deliver(m_kClient.encipher(9, 1, {}));
+    EXPECT_TRUE(m_kConnection.faulted());
+}
+
+TEST_F(FramedConnectionTest, HalfAPacketIsGivenUpAfterTheIdleLimit) {
+    deliver(m_kClient.encipher(3, 1, std::vector<uint8_t>{1, 2, 3}));
+    std::vector<uint8_t> next = m_kClient.encipher(3, 2, std::vector<uint8_t>(20, 1));
+    next.resize(10);
+    deliver(next);
+    step(std::chrono::seconds(29));
+    EXPECT_FALSE(m_kConnection.faulted());
+    step(std::chrono::seconds(1));
+    EXPECT_TRUE(m_kConnection.faulted());
+    EXPECT_EQ(m_kConnection.fault(), "incomplete packet, peer silent");
+}
+
+TEST_F(FramedConnectionTest, QuietConnectionIsSentKeepAlivesAndDroppedWithoutAnswer) {
+    deliver(m_kClient.encipher(3, 1, {}));
+    m_kConnection.output().clear();
+    step(std::chrono::seconds(10));
+    ASSERT_EQ(m_kConnection.output().size(), 8u) << "a keep-alive, main 0 sub 1";
+    step(std::chrono::seconds(29));
+    EXPECT_FALSE(m_kConnection.faulted());
+    step(std::chrono::seconds(1));
+    EXPECT_TRUE(m_kConnection.faulted());
+    EXPECT_EQ(m_kConnection.fault(), "keep-alive not answered");
+}
+
+TEST_F(FramedConnectionTest, NoFirstPacketIsGivenUpAfterTheIdleLimit) {
+    step(std::chrono::seconds(30));
+    EXPECT_TRUE(m_kConnection.faulted());
+    EXPECT_TRUE(m_kConnection.output().empty()) << "nothing can be sent before the client's key";
+}
+
+}  // namespace
