@@ -84,8 +84,9 @@ void BM_StreamPop(benchmark::State& state) {
         benchmark::DoNotOptimize(value);
     }
 }
-// 4092 values fill the largest payload a packet can carry; 10,000 is past any message.
-BENCHMARK(BM_StreamPop)->Arg(4092)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// A room record list holds about 40 values; 4092 fill the largest payload a
+// packet can carry; 10,000 is past any message.
+BENCHMARK(BM_StreamPop)->Arg(40)->Arg(4092)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void figures(const bench::Results& r) {
     bench::figure("cipher_mbps_64", r.counter("BM_Cipher/64", "bytes_per_second") / 1e6, "MB/s");
@@ -95,6 +96,7 @@ void figures(const bench::Results& r) {
                   "ratio");
     bench::figure("stream_pop_10000_us", r.nsPerIteration("BM_StreamPop/10000") / 1e3, "us");
     bench::figure("stream_pop_packet_us", r.nsPerIteration("BM_StreamPop/4092") / 1e3, "us");
+    bench::figure("stream_pop_record_us", r.nsPerIteration("BM_StreamPop/40") / 1e3, "us");
 }
 BENCH_FIGURES(figures);
 

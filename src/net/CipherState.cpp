@@ -41,12 +41,16 @@ unsigned short CipherState::EncryptBuffer(unsigned char* buffer, unsigned short 
     }
     std::memset(buffer + dataSize, 0, padding);
 
+    // Locals: the buffer may alias anything, so members would be reloaded per byte.
+    const std::uint8_t* table = m_material.sendTable.data();
+    std::uint8_t step = m_sendStep;
     unsigned char sum = 0;
     for (int i = 4; i < dataSize; ++i) {
         sum = static_cast<unsigned char>(sum + buffer[i]);
-        buffer[i] = m_material.sendTable[static_cast<std::uint8_t>(buffer[i] + m_sendStep)];
-        m_sendStep = static_cast<std::uint8_t>(m_sendStep + 3);
+        buffer[i] = table[static_cast<std::uint8_t>(buffer[i] + step)];
+        step = static_cast<std::uint8_t>(step + 3);
     }
+    m_sendStep = step;
     buffer[0] = QPCipher::kStreamDataKind;
     buffer[1] = static_cast<unsigned char>(-sum);
     wire::store16(buffer + 2, dataSize);
@@ -86,25 +90,31 @@ unsigned short CipherState::CrevasseBuffer(unsigned char* buffer, unsigned short
     std::memset(buffer + size, 0, padding);
 
     const int words = (size + padding - 4) / 4;
+    std::uint32_t key = m_receiveKey;
     for (int i = 0; i < words; ++i) {
         unsigned char* at = buffer + 4 + 4 * i;
         if (i == words - 1) {
             // The sender enciphered zero padding but did not send it: those
             // bytes were the key's most significant bytes.
             for (int j = 0; j < padding; ++j) {
-                buffer[size + j] = static_cast<unsigned char>(m_receiveKey >> (8 * (4 - padding + j)));
+                buffer[size + j] = static_cast<unsigned char>(key >> (8 * (4 - padding + j)));
             }
         }
         const std::uint32_t enciphered = wire::load32(at);
-        wire::store32(at, enciphered ^ m_receiveKey);
-        m_receiveKey = m_material.nextKey(enciphered);
+        wire::store32(at, enciphered ^ key);
+        key = m_material.nextKey(enciphered);
     }
+    m_receiveKey = key;
 
+    const std::uint8_t* table = m_material.receiveTable.data();
+    std::uint8_t step = m_receiveStep;
     unsigned char sum = buffer[1];
     for (int i = 4; i < size; ++i) {
-        buffer[i] = static_cast<unsigned char>(m_material.receiveTable[buffer[i]] - m_receiveStep);
-        m_receiveStep = static_cast<std::uint8_t>(m_receiveStep + 3);
-        sum = static_cast<unsigned char>(sum + buffer[i]);
+        const auto plain = static_cast<unsigned char>(table[buffer[i]] - step);
+        buffer[i] = plain;
+        step = static_cast<std::uint8_t>(step + 3);
+        sum = static_cast<unsigned char>(sum + plain);
     }
+    m_receiveStep = step;
     return sum == 0 ? size : 0;
 }

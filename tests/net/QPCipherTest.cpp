@@ -105,3 +105,16 @@ TEST(QPCipher, ValidationKeepsTheOtherDataKindBitsAndWidensWithTheSignBit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CipherMaterial, TheInstalledMaterialIsTheProcessCopy) {
+    CipherMaterial m = material();
+    CipherMaterial::install(m);
+    m.packetKey ^= 1;
+    ASSERT_NE(CipherMaterial::installed(), nullptr);
+    EXPECT_EQ(CipherMaterial::installed()->packetKey, material().packetKey) << "install copies";
+    EXPECT_EQ(CipherMaterial::installed()->sendTable, material().sendTable);
+}
+
+}  // namespace
