@@ -73,8 +73,7 @@ std::optional<DeploymentSettings> DeploymentSettings::load(const std::string& pa
         return std::nullopt;
     }
     eng::markSecret(settings->cipher.validation);
-    if (const std::string* key = ini->find("cipher", "packet_key")) {
-        eng::markSecret(*key);
-    }
+    // The digits alone, so that the key is masked with or without its 0x.
+    eng::markSecret(ini->find("cipher", "packet_key")->substr(2));
     return settings;
 }

@@ -1,5 +1,6 @@
 #include "net/IniFile.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -106,8 +107,13 @@ std::optional<IniFile> IniFile::parse(std::string_view text, const std::string& 
 }
 
 std::optional<IniFile> IniFile::load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::error_code ignored;
+    std::ifstream in;
+    // A folder would open and then read as an empty file.
+    if (std::filesystem::is_regular_file(path, ignored)) {
+        in.open(path, std::ios::binary);
+    }
+    if (!in.is_open()) {
         error = path + ": cannot be read";
         return std::nullopt;
     }

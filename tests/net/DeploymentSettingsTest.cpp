@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -88,8 +89,12 @@ TEST_F(DeploymentFile, KeepsThePacketKeyAndValidationOutOfTheLog) {
     ASSERT_TRUE(s) << error;
     static std::string seen;
     eng::setLogObserver([](const char* line) { seen += line; });
-    eng::log("validation %s", s->cipher.validation.c_str());
+    eng::log("validation %s key %08X", s->cipher.validation.c_str(), s->cipher.packetKey);
+    char key[16];
+    std::snprintf(key, sizeof key, "%08X", s->cipher.packetKey);
     EXPECT_EQ(seen.find(s->cipher.validation), std::string::npos) << seen;
+    EXPECT_EQ(seen.find(key), std::string::npos) << seen;
+    EXPECT_NE(seen.find("validation *** key ***"), std::string::npos) << seen;
 }
 
 struct Refusal {
@@ -180,11 +185,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "cipher.addend", "set twice"}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(DeploymentFile, AMissingFileIsNamed) {
-    std::string error;
-    const std::string path = (m_folder / "absent.ini").string();
-    EXPECT_FALSE(DeploymentSettings::load(path, error));
-    EXPECT_EQ(error, path + ": cannot be read");
+TEST_F(DeploymentFile, AFileThatCannotBeReadIsNamed) {
+    for (const std::string& path : {(m_folder / "absent.ini").string(), m_folder.string()}) {
+        std::string error;
+        EXPECT_FALSE(DeploymentSettings::load(path, error));
+        EXPECT_EQ(error, path + ": cannot be read");
+    }
 }
 
 }  // namespace

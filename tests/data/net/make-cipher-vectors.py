@@ -7,7 +7,9 @@ answers on the same key stream, and writes them with the material as an INI
 file that the cipher tests replay. With --corpus it also writes the server
 packets as seeds for the deciphering fuzz target. This is an implementation
 of its own, sharing nothing with the client's code; run it only to make a
-new vector file on purpose.
+new vector file on purpose. cipher_vectors.ini beside it was made from the
+section that `config/generate-dev-cipher.py --seed 0x4B4154` prints, with the
+default --time.
 """
 import argparse
 import os
