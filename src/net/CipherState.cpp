@@ -87,8 +87,6 @@ unsigned short CipherState::CrevasseBuffer(unsigned char* buffer, unsigned short
         return 0;
     }
     const int padding = paddingFor(size);
-    std::memset(buffer + size, 0, padding);
-
     const int words = (size + padding - 4) / 4;
     std::uint32_t key = m_receiveKey;
     for (int i = 0; i < words; ++i) {
