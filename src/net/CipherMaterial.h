@@ -30,7 +30,7 @@ struct CipherMaterial {
 
     // The material of this process, set once at start from the deployment
     // settings; null until then. Lets a socket engine made without arguments
-    // find it.
+    // find it. Installing again invalidates what installed() returned before.
     static void install(const CipherMaterial& material);
     static const CipherMaterial* installed();
 };
