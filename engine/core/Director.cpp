@@ -1,0 +1,79 @@
+#include "engine/core/Director.h"
+
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+
+#include <algorithm>
+
+namespace eng {
+
+Director& Director::instance() {
+    // Never destroyed: nodes still alive at exit reach it from their destructors.
+    static Director* director = new Director();
+    return *director;
+}
+
+void Director::runScene(Node* scene) {
+    if (scene == m_scene) {
+        return;
+    }
+    if (scene != nullptr) {
+        scene->retain();
+    }
+    Node* old = m_scene;
+    m_scene = scene;
+    m_eventDispatcher.setSceneRoot(scene);
+    if (old != nullptr) {
+        old->onExit();
+        old->cleanup();
+        old->release();
+    }
+    if (scene != nullptr) {
+        scene->onEnter();
+    }
+}
+
+void Director::step(float dt) {
+    if (m_stepping) {
+        log("Director::step called from inside a step; ignored");
+        return;
+    }
+    m_stepping = true;
+    dt = std::max(dt, 0.0f);
+    m_lastFrameTime = dt;
+    m_totalTime += dt;
+    ++m_frameCount;
+    m_actionManager.update(dt);
+    m_scheduler.update(dt);
+    AutoreleasePool::instance().drain();
+    m_stepping = false;
+}
+
+void Director::render(Renderer& renderer) {
+    if (m_animationPaused || m_scene == nullptr) {
+        return;
+    }
+    m_scene->visit(renderer, Affine::identity());
+}
+
+void Director::setAnimationInterval(double seconds) {
+    if (seconds > 0) {
+        m_animationInterval = seconds;
+    }
+}
+
+void Director::purge() {
+    runScene(nullptr);
+    m_eventDispatcher.removeAllListeners();
+    m_actionManager.removeAllActions();
+    m_scheduler.unscheduleAll();
+    AutoreleasePool::instance().drain();
+    m_lastFrameTime = 0;
+    m_totalTime = 0;
+    m_frameCount = 0;
+    m_animationPaused = false;
+    m_ending = false;
+}
+
+}  // namespace eng
