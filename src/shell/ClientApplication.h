@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/platform/Application.h"
+
+// The client's application object: the host calls it once the engine
+// stands and when the client goes to the background and comes back. Launch
+// sets 60 frames per second, seeds the C library's 48-bit generator and runs
+// the one scene of the whole run, whose only child is the main layer
+// OZGame. Background and foreground stop and restart drawing and are passed
+// on to the game-server manager once it exists.
+class ClientApplication final : public eng::Application {
+public:
+    // False when the main layer cannot be built.
+    bool didFinishLaunching() override;
+    void didEnterBackground() override;
+    void willEnterForeground() override;
+};

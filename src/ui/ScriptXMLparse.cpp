@@ -1,0 +1,36 @@
+#include "ui/ScriptXMLparse.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/TextureCache.h"
+#include "ui/ScriptDataManager.h"
+#include "ui/UtilityParse.h"
+#include "ui/UtilityText.h"
+
+ScriptXMLparse::ScriptXMLparse(const std::string& path) {
+    std::string fullPath = utility::FullPath(path);
+    if (fullPath.empty()) {
+        eng::log("ScriptXMLparse: %s: no such file in the search paths", path.c_str());
+        return;
+    }
+    eng::SaxParser parser(*this);
+    m_bParsed = parser.parseFile(fullPath);
+}
+
+void ScriptXMLparse::startElement(std::string_view name, const eng::SaxAttributes& attributes) {
+    utility::AttributeDict dict;
+    utility::createAttributeDict(dict, attributes);
+    const std::string& key = utility::valueForKey("Key", dict);
+    if (name == "ScriptValueInt") {
+        ScriptDataManager::addValue(key, utility::valueForInt("Value", dict));
+    } else if (name == "ScriptValueStr") {
+        ScriptDataManager::addValue(key, utility::valueForKey("Value", dict));
+    } else if (name == "ScriptValueFloat") {
+        ScriptDataManager::addValue(key, utility::valueForFloat("Value", dict));
+    } else if (name == "ScriptValuePoint") {
+        ScriptDataManager::addValue(key, utility::valueForPoint("Value", dict));
+    } else if (name == "ScriptValueSize") {
+        ScriptDataManager::addValue(key, utility::valueForSize("Value", dict));
+    } else if (name == "LoadPic") {
+        eng::TextureCache::instance().addImage(utility::valueForKey("Texture", dict));
+    }
+}
