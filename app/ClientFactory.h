@@ -6,6 +6,5 @@
 #include <memory>
 
 // Makes the application object the executable runs when --test-scene is not
-// given. Until the client's start-up is built this is the test scene (and it
-// says so in the log); the client's own application object replaces it here.
+// given: the client's own, which starts through the main layer.
 std::unique_ptr<eng::Application> createClientApplication(const CommandLine& options);

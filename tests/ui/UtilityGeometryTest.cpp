@@ -1,5 +1,8 @@
 #include "ui/UtilityGeometry.h"
 
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,6 +69,64 @@ TEST(MinMaxTest, Floats) {
     EXPECT_FLOAT_EQ(utility::fAbs(-2.5f), 2.5f);
     EXPECT_FLOAT_EQ(utility::fMin(-1, 2), -1);
     EXPECT_FLOAT_EQ(utility::fMax(-1, 2), 2);
+}
+
+// A node of 100 x 50 at (200, 100), anchored at its centre.
+class NodeGeometryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_parent = eng::Node::create();
+        m_node = eng::Node::create();
+        m_parent->addChild(m_node);
+        m_node->setContentSize({100, 50});
+        m_node->setAnchorPoint({0.5f, 0.5f});
+        m_node->setPosition(200, 100);
+    }
+    void TearDown() override { eng::Director::instance().purge(); }
+
+    eng::Node* m_parent = nullptr;
+    eng::Node* m_node = nullptr;
+};
+
+TEST_F(NodeGeometryTest, ScaleBySizeCoversTheSizeAndSkipsAnEmptyAxis) {
+    utility::setSpriteScaleBySize(m_node, {200, 25});
+    EXPECT_FLOAT_EQ(m_node->getScaleX(), 2);
+    EXPECT_FLOAT_EQ(m_node->getScaleY(), 0.5f);
+    m_node->setContentSize({0, 50});
+    utility::setSpriteScaleBySize(m_node, {300, 100});
+    EXPECT_FLOAT_EQ(m_node->getScaleX(), 2) << "no content width: the X scale stays";
+    EXPECT_FLOAT_EQ(m_node->getScaleY(), 2);
+}
+
+TEST_F(NodeGeometryTest, OffsetFollowsScaleAndRotationButNotPosition) {
+    m_node->setScale(2, 3);
+    eng::Vec2 offset = utility::getOffectParentPos(m_node, {10, 10});
+    EXPECT_NEAR(offset.x, 20, 1e-4);
+    EXPECT_NEAR(offset.y, 30, 1e-4);
+    m_node->setScale(1, 1);
+    m_node->setRotation(90);  // clockwise: +x turns to -y
+    offset = utility::getOffectParentPos(m_node, {10, 0});
+    EXPECT_NEAR(offset.x, 0, 1e-4);
+    EXPECT_NEAR(offset.y, -10, 1e-4);
+}
+
+TEST_F(NodeGeometryTest, TouchTestUsesTheContentRectangleInWorldSpace) {
+    m_parent->setPosition(1000, 0);
+    EXPECT_TRUE(utility::IsSpriteInTouch({1200, 100}, m_node));
+    EXPECT_TRUE(utility::IsSpriteInTouch({1151, 76}, m_node));
+    EXPECT_FALSE(utility::IsSpriteInTouch({200, 100}, m_node)) << "the parent's offset counts";
+    EXPECT_FALSE(utility::IsSpriteInTouch({1260, 100}, m_node));
+    m_node->setScale(2);
+    EXPECT_TRUE(utility::IsSpriteInTouch({1260, 100}, m_node)) << "the scale counts";
+    EXPECT_FALSE(utility::IsSpriteInTouch({0, 0}, nullptr));
+}
+
+TEST_F(NodeGeometryTest, AllVisibleNeedsEveryAncestor) {
+    EXPECT_TRUE(utility::isAllVisible(m_node));
+    m_parent->setVisible(false);
+    EXPECT_FALSE(utility::isAllVisible(m_node));
+    EXPECT_TRUE(m_node->isVisible());
+    EXPECT_FALSE(utility::isAllVisible(nullptr));
 }
 
 }  // namespace
