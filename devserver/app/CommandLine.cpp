@@ -61,7 +61,8 @@ on SIGINT or SIGTERM. State is kept in DIR/devserver.sqlite.
   --data-dir DIR          state directory (default $XDG_DATA_HOME/mahjong-devserver)
   --config FILE           deployment settings file (default: the repository's
                           config/deployment.ini)
-  --host ADDR             IPv4 address to listen on and to hand out (default 127.0.0.1)
+  --host ADDR             IPv4 address to listen on and to hand out (default 127.0.0.1;
+                          0.0.0.0 listens on all and hands out logon_server.address)
   --logon-port N          logon server port (default: logon_server.port of the file)
   --http-port N           HTTP port (default: the port of config_server.address)
   --ephemeral             let the system choose both ports (tests)

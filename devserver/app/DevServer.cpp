@@ -71,7 +71,9 @@ bool DevServer::start(std::string& error) {
         return false;
     }
 
-    m_pHttp = std::make_unique<HttpService>(*m_pNotices, *m_pOAuth, HttpContent{m_kOptions.host, 2});
+    // Listening on every address, the server hands out the deployment's logon address.
+    std::string publicHost = m_kOptions.host == "0.0.0.0" ? m_kDeployment.logonAddress : m_kOptions.host;
+    m_pHttp = std::make_unique<HttpService>(*m_pNotices, *m_pOAuth, HttpContent{publicHost, 2});
     int httpPort = m_kOptions.ephemeral ? 0 : m_kOptions.httpPort.value_or(m_kDeployment.configServerPort());
     if (!m_pHttp->bind(m_kOptions.host, httpPort, error)) {
         return false;

@@ -85,7 +85,7 @@ bool HttpService::bind(const std::string& host, int port, std::string& error) {
         error = "HTTP: cannot listen on " + host + ":" + std::to_string(port);
         return false;
     }
-    m_kBase = "http://" + host + ":" + std::to_string(m_nPort);
+    m_kBase = "http://" + m_kContent.publicHost + ":" + std::to_string(m_nPort);
     return true;
 }
 
@@ -113,7 +113,7 @@ void HttpService::addRoutes() {
 
     server.Get("/TarnQiPai/ServerAndriodNew12.txt",
                [this](const httplib::Request&, httplib::Response& response) {
-                   response.set_content(m_kContent.logonAddress, "text/plain");
+                   response.set_content(m_kContent.publicHost, "text/plain");
                });
     server.Get("/TarnQiPai/GongGao.txt", [this](const httplib::Request&, httplib::Response& response) {
         response.set_content(toGb2312(m_rNotices.find(kHttpNoticeKey).value_or(std::string())),

@@ -20,8 +20,10 @@ class Server;
 namespace devserver {
 
 struct HttpContent {
-    std::string logonAddress;  // body of "ServerAndriodNew12.txt"
-    int logoCount = 2;         // "Logo1.png" … in "Png.txt", version 1 each
+    // The address clients reach this machine at: the body of
+    // "ServerAndriodNew12.txt" (the logon server's) and the host of head-image URLs.
+    std::string publicHost;
+    int logoCount = 2;  // "Logo1.png" … in "Png.txt", version 1 each
 };
 
 class HttpService {
@@ -32,7 +34,7 @@ public:
     // Binds `host`:`port` (0: any free port). False with a message in `error`.
     bool bind(const std::string& host, int port, std::string& error);
     int port() const { return m_nPort; }
-    // "http://host:port", the base of the head-image URLs it hands out.
+    // "http://publicHost:port", the base of the head-image URLs it hands out.
     const std::string& base() const { return m_kBase; }
 
     void start();

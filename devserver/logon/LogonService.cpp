@@ -66,6 +66,8 @@ std::unique_ptr<PacketHandler> LogonService::newConnectionHandler() {
 }
 
 bool LogonService::onPacket(const Packet& packet, PacketChannel& channel) {
+    log("request %u/%u from %s, %zu bytes", packet.main, packet.sub, channel.peerAddress().c_str(),
+        packet.payload.size());
     switch (packet.main) {
         case kMainLogon:
             return onLogon(packet, channel);
