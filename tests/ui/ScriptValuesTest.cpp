@@ -3,6 +3,8 @@
 #include "ui/ScriptXMLparse.h"
 #include "ui/UtilityScript.h"
 
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 #include "ui/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +164,24 @@ TEST_F(ScriptValuesTest, ReplacePlaceholdersInOrderSkippingEmptyArguments) {
     EXPECT_EQ(utility::getScriptReplaceValueStr("One", "1", "2", "3"), "room 1") << "extra arguments drop";
     EXPECT_EQ(utility::getScriptReplaceValue("Two", "#", "B"), "# and B")
         << "a # inside an argument is not filled by the next argument";
+}
+
+TEST_F(ScriptValuesTest, LoadPicPutsThePictureInTheTextureCacheAndGoesOnPastAMissingOne) {
+    std::string picture = (m_dir / "tile.png").string();
+    ASSERT_TRUE(eng::Image::create(4, 2, {255, 0, 0, 255})->savePng(picture));
+    LogCapture log;
+    ScriptXMLparse parse(write("pics.xml", values("  <LoadPic Texture=\"" + picture +
+                                                  "\"/>\n"
+                                                  "  <LoadPic Texture=\"" +
+                                                  (m_dir / "gone.png").string() +
+                                                  "\"/>\n"
+                                                  "  <ScriptValueInt Key=\"After\" Value=\"1\"/>\n")));
+    eng::Texture* texture = eng::TextureCache::instance().textureForKey(picture);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->pixelWidth(), 4);
+    EXPECT_TRUE(log.anyContains("gone.png")) << "a missing picture is reported";
+    EXPECT_EQ(ScriptData<int>("After").Value(), 1);
+    eng::TextureCache::instance().removeAllTextures();
 }
 
 // A file that is missing, is not XML, or breaks off keeps what was read
