@@ -32,5 +32,11 @@ void ScriptXMLparse::startElement(std::string_view name, const eng::SaxAttribute
         ScriptDataManager::addValue(key, utility::valueForSize("Value", dict));
     } else if (name == "LoadPic") {
         eng::TextureCache::instance().addImage(utility::valueForKey("Texture", dict));
+    } else if (name == "LoadFrames") {
+        // The sprite-frame cache has no reader of atlas description files
+        // yet; say which atlas is missing rather than drop it unseen.
+        eng::log("ScriptXMLparse: LoadFrames %s (%s) not loaded: no atlas reader in this build",
+                 utility::valueForKey("ListFile", dict).c_str(),
+                 utility::valueForKey("ImgFile", dict).c_str());
     }
 }

@@ -12,7 +12,8 @@
 //   <ScriptValuePoint Key=".." Value="x y"/>  point
 //   <ScriptValueSize  Key=".." Value="w h"/>  size
 //   <LoadPic Texture=".."/>                   picture loaded into the texture cache now
-//   <LoadFrames ListFile=".." ImgFile=".."/>  sprite-frame atlas loaded now
+//   <LoadFrames ListFile=".." ImgFile=".."/>  sprite-frame atlas; logged and skipped until
+//                                             the engine reads atlas descriptions
 // and everything else is ignored. A file that is missing or breaks off keeps
 // every value read before the fault and logs the file and line.
 class ScriptXMLparse final : public eng::SaxDelegate {
