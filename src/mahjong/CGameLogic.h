@@ -6,6 +6,7 @@
 #include "mahjong/CMD_Game.h"
 #include "mahjong/LogicRecords.h"
 #include "mahjong/TileValue.h"
+#include "ui/GxSingleton.h"
 
 // The client's mahjong rules: tile encoding and count tables, the deck and
 // dealing, hand sorting, tile removal, the offers a tile makes (chi, peng,
@@ -19,10 +20,15 @@
 //
 // The magic index starts as kMaxIndex (no magic tile), which makes every
 // magic test false; SetMagicIndex configures one.
+//
+// The table reaches one instance through GxSingleton<CGameLogic>::Instance();
+// constructing an instance registers it, destroying it clears the registration.
 namespace OZMJ {
 
-class CGameLogic {
+class CGameLogic : public GxSingleton<CGameLogic> {
 public:
+    CGameLogic() = default;
+
     // The deck, in dealing order: circles 1-9 four times over, then the
     // characters, then the bamboos.
     static constexpr uint8_t m_cbCardDataArray[kDeckCount] = {

@@ -145,6 +145,14 @@ TEST(CountTable, RefusesATableLargerThanTheOutput) {
     EXPECT_EQ(logic.SwitchToCardData(table.data(), out, 3), 3);
 }
 
+TEST(GameLogicInstance, ConstructionRegistersAndDestructionClears) {
+    {
+        CGameLogic logic;
+        EXPECT_EQ(GxSingleton<CGameLogic>::Instance(), &logic);
+    }
+    EXPECT_EQ(GxSingleton<CGameLogic>::Existing(), nullptr);
+}
+
 TEST(MagicIndex, StartsUnsetAndAcceptsOnlyTableIndices) {
     CGameLogic logic;
     EXPECT_EQ(logic.GetMagicIndex(), kMaxIndex);
