@@ -102,6 +102,8 @@ void HttpService::stop() {
 
 void HttpService::addRoutes() {
     httplib::Server& server = *m_pServer;
+    // A request that never finishes its body holds a worker only this long.
+    server.set_read_timeout(5);
     server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
         std::string names;
         for (const auto& [name, value] : request.params) {

@@ -1,5 +1,6 @@
 #include "devserver/DevServerProcess.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 DevServerProcess::DevServerProcess(std::vector<std::string> extraArguments)
     : m_kArguments(std::move(extraArguments)) {
@@ -25,6 +28,7 @@ DevServerProcess::~DevServerProcess() {
     }
     std::error_code ignored;
     std::filesystem::remove_all(m_kDataDir, ignored);
+    std::filesystem::remove(m_kDataDir + ".log", ignored);
 }
 
 const devserver::DeploymentFile& DevServerProcess::deployment() {
@@ -52,6 +56,8 @@ bool DevServerProcess::start() {
     m_nPid = fork();
     if (m_nPid == 0) {
         dup2(out[1], STDOUT_FILENO);
+        int log = open((m_kDataDir + ".log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        dup2(log, STDERR_FILENO);
         ::close(out[0]);
         ::close(out[1]);
         std::vector<char*> argv;
@@ -71,11 +77,11 @@ bool DevServerProcess::start() {
                                &m_nLogonPort, &m_nHttpPort) == 2;
 }
 
-int DevServerProcess::terminate() {
+int DevServerProcess::terminate(int signal) {
     if (m_nPid <= 0) {
         return -1;
     }
-    ::kill(m_nPid, SIGTERM);
+    ::kill(m_nPid, signal);
     int status = 0;
     waitpid(m_nPid, &status, 0);
     m_nPid = -1;
@@ -88,4 +94,11 @@ void DevServerProcess::kill() {
         waitpid(m_nPid, nullptr, 0);
         m_nPid = -1;
     }
+}
+
+std::string DevServerProcess::log() const {
+    std::ifstream in(m_kDataDir + ".log");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }

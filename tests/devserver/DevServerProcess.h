@@ -7,7 +7,8 @@
 
 // Runs build/bin/mahjong-devserver as a child process on ephemeral loopback
 // ports with a data directory of the test's own, and reads the address line
-// it prints. The data directory outlives restarts of the process.
+// it prints. The data directory outlives restarts of the process; the log
+// (stderr) goes to a file beside it, so tests can read what was logged.
 class DevServerProcess {
 public:
     // A fresh, empty data directory under the test's temporary folder.
@@ -16,8 +17,8 @@ public:
 
     // Starts the process and waits for its address line; false on failure.
     bool start();
-    // SIGTERM and wait; the exit status (0 on a clean shutdown).
-    int terminate();
+    // `signal` (SIGTERM or SIGINT) and wait; the exit status (0 on a clean shutdown).
+    int terminate(int signal = 15);
     // SIGKILL and wait.
     void kill();
     bool restart() { return terminate() == 0 && start(); }
@@ -25,6 +26,8 @@ public:
     int logonPort() const { return m_nLogonPort; }
     int httpPort() const { return m_nHttpPort; }
     const std::string& dataDir() const { return m_kDataDir; }
+    // Everything the process wrote to stderr so far (its log), across restarts.
+    std::string log() const;
     static const devserver::DeploymentFile& deployment();
 
 private:

@@ -4,10 +4,12 @@
 #include <httplib.h>
 #include <rapidjson/document.h>
 
+#include <csignal>
 #include <thread>
 
 #include "devserver/DevServerProcess.h"
 #include "devserver/LogonRequests.h"
+#include "devserver/LogonSession.h"
 
 namespace {
 
@@ -97,6 +99,26 @@ TEST_F(HttpServiceTest, GoodCodeGivesATokenThatReadsTheProfile) {
     std::string sameName = authorise("Alice");
     rapidjson::Document again = exchange(sameName);
     EXPECT_EQ(again["openid"].GetString(), openid) << "one player name, one WeChat identity";
+}
+
+TEST_F(HttpServiceTest, LogHoldsNoCodeTokenOrPassword) {
+    std::string code = authorise("Dave");
+    rapidjson::Document grant = exchange(code);
+    ASSERT_TRUE(grant.HasMember("access_token"));
+    std::string unionid = grant["unionid"].GetString();
+    post(std::string("/sns/userinfo?access_token=") + grant["access_token"].GetString() +
+         "&openid=" + grant["openid"].GetString());
+    // The unionid is the logon password: log on with it too.
+    SignedIn signedIn = signIn(m_kServer.logonPort(), grant["openid"].GetString(), unionid, "Dave");
+    ASSERT_NE(signedIn.userId, 0u);
+    ASSERT_EQ(m_kServer.terminate(SIGINT), 0) << "SIGINT stops it cleanly too";
+
+    std::string log = m_kServer.log();
+    EXPECT_NE(log.find("/sns/oauth2/access_token"), std::string::npos) << "requests are logged";
+    for (const std::string& secret : {code, std::string(grant["access_token"].GetString()),
+                                      std::string(grant["refresh_token"].GetString()), unionid}) {
+        EXPECT_EQ(log.find(secret), std::string::npos) << "the log shows " << secret;
+    }
 }
 
 TEST_F(HttpServiceTest, ReusedOrBadCodeAnswersErrcode) {

@@ -167,6 +167,13 @@ TEST_F(LogonServerTest, RecordsAreEmptyUntilAGameServerStoresARoom) {
         stored.gameTimes = "100|200";
         stored.date = {2026, 12, 3, 23, 7, 30, 0, 0};
         ASSERT_TRUE(records.storeRoom(stored));
+        devserver::GameRecord game;
+        game.recordId = stored.recordId;
+        game.gameTime = 200;
+        game.replayKey = 777;
+        game.hands = {"1|2|3", "", "", ""};
+        game.rightsAndFlowers = "0|0|0|0|2";
+        ASSERT_TRUE(records.storeGame(game));
     }
     ASSERT_TRUE(m_pServer->start());
     list = ask(port(), 3, 1202, twoValues(a, 1));
@@ -184,6 +191,21 @@ TEST_F(LogonServerTest, RecordsAreEmptyUntilAGameServerStoresARoom) {
     EXPECT_EQ(utf8(std::string(s.begin() + 8, s.begin() + 10)), "东");
     ASSERT_GE(s.size(), 16u) << "the 16 date bytes end the record";
     EXPECT_EQ(s[s.size() - 16] | s[s.size() - 15] << 8, 2026);
+
+    std::vector<uint8_t> detailRequest = twoValues(recordId, 200);
+    detailRequest.insert(detailRequest.end(), {0, 0, 0, 0});
+    std::optional<Packet> detail = ask(port(), 3, 1204, detailRequest);
+    ASSERT_TRUE(detail && detail->sub == 1204);
+    const std::vector<uint8_t>& d = detail->payload;
+    ASSERT_GE(d.size(), 4u + 12u + 4u + 5u);
+    EXPECT_EQ(u32At(d, 0), 1u);
+    EXPECT_EQ(u32At(d, 4), 777u) << "replay key";
+    EXPECT_EQ(u32At(d, 16), 5u);
+    EXPECT_EQ(std::string(d.begin() + 20, d.begin() + 25), "1|2|3");
+    detailRequest[4] = 201;
+    detail = ask(port(), 3, 1204, detailRequest);
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->payload, userId(0)) << "no such game";
 }
 
 TEST_F(LogonServerTest, ServerListNamesGameServersByRoomNumberRule) {
