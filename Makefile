@@ -43,3 +43,8 @@ format:
 
 clean:
 	rm -rf $(BUILD)
+
+# Regenerates every picture and sound under assets/ from tools/assetgen/defs/.
+.PHONY: assets
+assets: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target assetgen && $(BUILD)/bin/assetgen --out assets
