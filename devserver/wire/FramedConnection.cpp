@@ -8,6 +8,9 @@ namespace {
 
 constexpr uint16_t kKeepAliveMain = 0;
 constexpr uint16_t kKeepAliveSub = 1;
+// Replies a peer leaves unread beyond this mean it does not read: it is dropped
+// rather than allowed to grow the server's memory.
+constexpr size_t kMaxUnwritten = 1 << 20;
 
 }  // namespace
 
@@ -96,6 +99,9 @@ void FramedConnection::send(uint16_t main, uint16_t sub, std::span<const uint8_t
     }
     std::vector<uint8_t> wire = m_kCipher.encipher(main, sub, payload);
     m_kOutput.insert(m_kOutput.end(), wire.begin(), wire.end());
+    if (m_kOutput.size() > kMaxUnwritten) {
+        failWith("peer does not read its replies");
+    }
 }
 
 void FramedConnection::failWith(std::string reason) {

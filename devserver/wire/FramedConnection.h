@@ -11,7 +11,7 @@
 // The framing of one TCP connection without its socket: bytes in, packets to
 // the handler, enciphered replies out, keep-alives and time-outs by the clock
 // the caller passes. Anything wrong on the wire (a data kind other than 2, a
-// size outside 8..16384, a failed check code, a packet left half-sent) ends
+// size outside 8..16384, a failed check code, a packet left half-sent, replies left unread) ends
 // this connection only, with a reason for the log.
 namespace devserver {
 

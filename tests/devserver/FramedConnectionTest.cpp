@@ -82,6 +82,16 @@ TEST_F(FramedConnectionTest, UnknownCommandEndsTheConnection) {
     EXPECT_TRUE(m_kConnection.faulted());
 }
 
+TEST_F(FramedConnectionTest, PeerThatNeverReadsIsDropped) {
+    std::vector<uint8_t> request = m_kClient.encipher(3, 1, std::vector<uint8_t>(16000, 1));
+    for (int i = 0; i < 100 && !m_kConnection.faulted(); ++i) {
+        deliver(request);
+        request = m_kClient.encipher(3, 1, std::vector<uint8_t>(16000, 1));
+    }
+    EXPECT_TRUE(m_kConnection.faulted()) << "replies were never taken from output()";
+    EXPECT_EQ(m_kConnection.fault(), "peer does not read its replies");
+}
+
 TEST_F(FramedConnectionTest, HalfAPacketIsGivenUpAfterTheIdleLimit) {
     deliver(m_kClient.encipher(3, 1, std::vector<uint8_t>{1, 2, 3}));
     std::vector<uint8_t> next = m_kClient.encipher(3, 2, std::vector<uint8_t>(20, 1));
