@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "devserver/support/DevLog.h"
 
@@ -13,6 +14,21 @@ namespace {
 std::chrono::steady_clock::duration secondsOf(double value) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(value));
+}
+
+// The path of `url` when it names the configuration server (this server's HTTP side).
+std::optional<std::string> localPath(const std::string& url, const std::string& configServerAddress) {
+    std::string prefix = "http://" + configServerAddress + "/";
+    if (url.compare(0, prefix.size(), prefix) != 0) {
+        return std::nullopt;
+    }
+    std::string path = url.substr(prefix.size() - 1);
+    // Only plain paths: the route is matched as a pattern.
+    if (path.find_first_not_of("/._-abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") !=
+        std::string::npos) {
+        return std::nullopt;
+    }
+    return path;
 }
 
 }  // namespace
@@ -73,7 +89,13 @@ bool DevServer::start(std::string& error) {
 
     // Listening on every address, the server hands out the deployment's logon address.
     std::string publicHost = m_kOptions.host == "0.0.0.0" ? m_kDeployment.logonAddress : m_kOptions.host;
-    m_pHttp = std::make_unique<HttpService>(*m_pNotices, *m_pOAuth, HttpContent{publicHost, 2});
+    HttpContent content{publicHost, 2, {}};
+    for (const std::string& page : {m_kDeployment.landingPage, m_kDeployment.downloadPage}) {
+        if (std::optional<std::string> path = localPath(page, m_kDeployment.configServerAddress)) {
+            content.pagePaths.push_back(*path);
+        }
+    }
+    m_pHttp = std::make_unique<HttpService>(*m_pNotices, *m_pOAuth, content);
     int httpPort = m_kOptions.ephemeral ? 0 : m_kOptions.httpPort.value_or(m_kDeployment.configServerPort());
     if (!m_pHttp->bind(m_kOptions.host, httpPort, error)) {
         return false;

@@ -139,6 +139,16 @@ void HttpService::addRoutes() {
         replyPng(response, headImagePng(request.matches[1], size == 0 ? 256 : std::clamp(size, 16, 640)));
     });
 
+    for (const std::string& path : m_kContent.pagePaths) {
+        server.Get(path.c_str(), [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(
+                "<!doctype html><meta charset=\"utf-8\"><title>mahjong-devserver</title>"
+                "<p>The dev server's stand-in for " +
+                    request.path + ".</p>",
+                "text/html; charset=utf-8");
+        });
+    }
+
     auto authorise = [this](const httplib::Request& request, httplib::Response& response) {
         std::optional<std::string> code =
             m_rOAuth.authorise(param(request, "name"), parseNumber(param(request, "sex"), 1),

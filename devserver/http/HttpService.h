@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "devserver/http/OAuthStandIn.h"
 #include "devserver/store/NoticeBoard.h"
@@ -14,9 +15,9 @@ class Server;
 // The dev server's HTTP side: the configuration files under "/TarnQiPai"
 // (logon-server address, notice, logo list and the logos), the WeChat OAuth
 // stand-in ("/sns/oauth2/access_token", "/sns/userinfo" and the desktop
-// host's "/devserver/authorize"), and generated head images under
-// "/headimg/". Requests are logged by method, path and status only: query
-// values (codes, tokens, secrets) never reach the log.
+// host's "/devserver/authorize"), generated head images under "/headimg/",
+// and plain stand-ins for the product's landing and download pages. Requests are logged by method, path and
+// status only: query values (codes, tokens, secrets) never reach the log.
 namespace devserver {
 
 struct HttpContent {
@@ -24,6 +25,8 @@ struct HttpContent {
     // "ServerAndriodNew12.txt" (the logon server's) and the host of head-image URLs.
     std::string publicHost;
     int logoCount = 2;  // "Logo1.png" … in "Png.txt", version 1 each
+    // Paths of the product's pages this server stands in for ("/landing.html").
+    std::vector<std::string> pagePaths;
 };
 
 class HttpService {

@@ -219,6 +219,8 @@ bool parseDeploymentFile(const std::string& text, const std::string& name, Deplo
     file.configServerAddress = read.text("config_server", "address");
     file.logonAddress = read.text("logon_server", "address");
     file.logonPort = read.port("logon_server", "port");
+    file.landingPage = read.text("pages", "landing");
+    file.downloadPage = read.text("pages", "download");
     file.wechatApiBase = read.text("wechat", "api_base");
     file.cipher.sendTable = read.table("cipher", "send_table");
     file.cipher.receiveTable = read.table("cipher", "receive_table");

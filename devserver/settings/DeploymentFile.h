@@ -7,8 +7,8 @@
 
 // The parts of the deployment settings file (config/deployment.ini, format in
 // docs/deployment.md) that the dev server serves or speaks: where the client
-// looks for the configuration server and the logon server, the WeChat API
-// base, and the cipher material. The file is the client's; this is the dev
+// looks for the configuration server and the logon server, the product's
+// pages, the WeChat API base, and the cipher material. The file is the client's; this is the dev
 // server's own reader of the same format.
 namespace devserver {
 
@@ -16,6 +16,8 @@ struct DeploymentFile {
     std::string configServerAddress;  // host[:port]
     std::string logonAddress;         // dotted IPv4
     uint16_t logonPort = 0;
+    std::string landingPage;  // full URLs of the product's pages
+    std::string downloadPage;
     std::string wechatApiBase;  // scheme and host, no trailing "/"
     CipherMaterial cipher;
     std::string validation;  // 32 upper-case hex digits

@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "devserver/wire/Packet.h"
+
 // What a packet handler may do with the connection a packet came from: send
 // replies (enciphered in order) and ask for the connection to be closed once
 // the queued replies are written.
@@ -26,7 +28,7 @@ public:
     virtual ~PacketHandler() = default;
 
     // False when the packet was not understood: the connection is dropped.
-    virtual bool onPacket(const struct Packet& packet, PacketChannel& channel) = 0;
+    virtual bool onPacket(const Packet& packet, PacketChannel& channel) = 0;
 };
 
 }  // namespace devserver

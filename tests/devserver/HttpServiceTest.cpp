@@ -66,6 +66,10 @@ TEST_F(HttpServiceTest, ServesTheThreeConfigurationFilesAndTheLogos) {
     httplib::Result logo = client().Get("/TarnQiPai/Logo2.png");
     ASSERT_TRUE(logo && logo->status == 200);
     EXPECT_TRUE(isPng(logo->body));
+    httplib::Result download = client().Get("/download.html");
+    ASSERT_TRUE(download);
+    EXPECT_EQ(download->status, 200) << "the deployment's download page points here";
+
     httplib::Result missing = client().Get("/TarnQiPai/Logo3.png");
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404);
