@@ -16,8 +16,9 @@ class Server;
 // (logon-server address, notice, logo list and the logos), the WeChat OAuth
 // stand-in ("/sns/oauth2/access_token", "/sns/userinfo" and the desktop
 // host's "/devserver/authorize"), generated head images under "/headimg/",
-// and plain stand-ins for the product's landing and download pages. Requests are logged by method, path and
-// status only: query values (codes, tokens, secrets) never reach the log.
+// and plain stand-ins for the product's landing and download pages.
+// Requests are logged by method, path and the names of their parameters:
+// query values (codes, tokens, secrets) never reach the log.
 namespace devserver {
 
 struct HttpContent {
