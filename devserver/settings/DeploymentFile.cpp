@@ -227,7 +227,7 @@ bool parseDeploymentFile(const std::string& text, const std::string& name, Deplo
     file.cipher.multiplier = read.u32("cipher", "multiplier");
     file.cipher.addend = read.u32("cipher", "addend");
     file.cipher.packetKey = read.u32("cipher", "packet_key");
-    file.validation = read.validation("cipher", "validation");
+    file.cipher.validation = read.validation("cipher", "validation");
     if (!read.ok()) {
         return false;
     }

@@ -20,7 +20,6 @@ struct DeploymentFile {
     std::string downloadPage;
     std::string wechatApiBase;  // scheme and host, no trailing "/"
     CipherMaterial cipher;
-    std::string validation;  // 32 upper-case hex digits
 
     // Port of the configuration server's address (80 when it names none).
     uint16_t configServerPort() const;

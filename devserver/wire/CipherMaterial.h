@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 // The constant material both ends of a connection share: the two
-// substitution tables and the key map's multiplier, addend and packet key.
+// substitution tables, the key map's multiplier, addend and packet key, and
+// the string a client's optional validation packet must carry.
 // The dev server reads it from the deployment file, like the client.
 namespace devserver {
 
@@ -14,6 +16,7 @@ struct CipherMaterial {
     uint32_t multiplier = 0;
     uint32_t addend = 0;
     uint32_t packetKey = 0;
+    std::string validation;  // 32 upper-case hex digits
 
     // Upper 16 bits of v × M + A, wrapping in 32 bits.
     uint16_t map(uint16_t value) const {

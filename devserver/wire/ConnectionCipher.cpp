@@ -70,6 +70,30 @@ std::optional<Packet> ConnectionCipher::decipher(std::span<const uint8_t> wire) 
     return packet;
 }
 
+bool ConnectionCipher::validates(std::span<const uint8_t> wire) const {
+    if (wire.size() != kValidationSize) {
+        return false;
+    }
+    std::vector<uint8_t> plain(wire.begin(), wire.end());
+    uint8_t sum = plain[1];
+    for (size_t i = 4; i < plain.size(); ++i) {
+        plain[i] = m_kMaterial.receiveTable[plain[i]];
+        sum = static_cast<uint8_t>(sum + plain[i]);
+    }
+    if (sum != 0 || plain[4] != 0 || plain[5] != 0 || plain[6] != 2 || plain[7] != 0) {
+        return false;
+    }
+    // 64 UTF-16LE code units: the string's characters, then zeros.
+    for (size_t unit = 0; unit < 64; ++unit) {
+        uint8_t expected =
+            unit < m_kMaterial.validation.size() ? static_cast<uint8_t>(m_kMaterial.validation[unit]) : 0;
+        if (plain[8 + 2 * unit] != expected || plain[9 + 2 * unit] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::vector<uint8_t> ConnectionCipher::encipher(uint16_t main, uint16_t sub,
                                                 std::span<const uint8_t> payload) {
     const size_t size = kHeaderSize + payload.size();

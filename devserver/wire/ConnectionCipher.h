@@ -32,6 +32,11 @@ public:
     // past it, so the caller must drop the connection.
     std::optional<Packet> decipher(std::span<const uint8_t> wire);
 
+    // Checks a validation packet (mapped-only form, 136 bytes, main 0 sub 2),
+    // which a client may send before its first packet: true when its check
+    // code holds and it carries the shared validation string.
+    bool validates(std::span<const uint8_t> wire) const;
+
     // Enciphers one reply; only meaningful once keyed(). The result is what
     // goes on the wire (8 + payload bytes; the padding is not sent).
     std::vector<uint8_t> encipher(uint16_t main, uint16_t sub, std::span<const uint8_t> payload);

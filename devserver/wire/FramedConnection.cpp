@@ -32,6 +32,23 @@ void FramedConnection::receive(std::span<const uint8_t> bytes, Clock::time_point
     while (!faulted() && m_kInput.size() - at >= 4) {
         const uint8_t* header = m_kInput.data() + at;
         size_t size = static_cast<size_t>(header[2] | header[3] << 8);
+        if (!m_kCipher.keyed() && !m_bValidated && (header[0] & kMappedOnlyBit) != 0) {
+            // The optional validation packet, before the first enciphered one.
+            if (size != kValidationSize) {
+                failWith("validation packet of " + std::to_string(size) + " bytes");
+                break;
+            }
+            if (m_kInput.size() - at < size) {
+                break;
+            }
+            if (!m_kCipher.validates(std::span<const uint8_t>(header, size))) {
+                failWith("validation string does not match");
+                break;
+            }
+            m_bValidated = true;
+            at += size;
+            continue;
+        }
         if (header[0] != kDataKind) {
             failWith("data kind " + std::to_string(header[0]) + " is not 2");
             break;

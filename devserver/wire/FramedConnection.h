@@ -12,7 +12,8 @@
 // the handler, enciphered replies out, keep-alives and time-outs by the clock
 // the caller passes. Anything wrong on the wire (a data kind other than 2, a
 // size outside 8..16384, a failed check code, a packet left half-sent, replies left unread) ends
-// this connection only, with a reason for the log.
+// this connection only, with a reason for the log. A client may open with
+// the validation packet; it must then carry the shared validation string.
 namespace devserver {
 
 using Clock = std::chrono::steady_clock;
@@ -59,6 +60,7 @@ private:
     std::vector<uint8_t> m_kOutput;
     Clock::time_point m_kLastHeard;
     bool m_bKeepAliveOutstanding = false;
+    bool m_bValidated = false;  // a validation packet came first
     bool m_bFinished = false;
     std::string m_kFault;
 };

@@ -11,6 +11,8 @@ namespace devserver {
 inline constexpr size_t kHeaderSize = 8;
 inline constexpr size_t kMaxPacketSize = 16384;  // header included, as on the wire
 inline constexpr uint8_t kDataKind = 2;
+inline constexpr uint8_t kMappedOnlyBit = 1;  // data-kind bit of the validation packet
+inline constexpr size_t kValidationSize = 136;
 
 struct Packet {
     uint16_t main = 0;

@@ -116,6 +116,42 @@ TEST_F(FramedConnectionTest, QuietConnectionIsSentKeepAlivesAndDroppedWithoutAns
     EXPECT_EQ(m_kConnection.fault(), "keep-alive not answered");
 }
 
+// The validation packet as the client builds it: main 0, sub 2, the string as
+// UTF-16LE code units in a 128-byte field, all of it from offset 4 mapped.
+std::vector<uint8_t> validationPacket(const std::string& text) {
+    const devserver::CipherMaterial& material = DevServerProcess::deployment().cipher;
+    std::vector<uint8_t> b(136, 0);
+    b[2] = 136;
+    b[6] = 2;
+    for (size_t i = 0; i < text.size() && i < 32; ++i) {
+        b[8 + 2 * i] = static_cast<uint8_t>(text[i]);
+    }
+    uint8_t sum = 0;
+    for (size_t i = 4; i < b.size(); ++i) {
+        sum = static_cast<uint8_t>(sum + b[i]);
+        b[i] = material.sendTable[b[i]];
+    }
+    b[0] = 1;
+    b[1] = static_cast<uint8_t>(256 - sum);
+    return b;
+}
+
+TEST_F(FramedConnectionTest, ValidationPacketWithTheSharedStringMayComeFirst) {
+    std::vector<uint8_t> bytes = validationPacket(DevServerProcess::deployment().cipher.validation);
+    std::vector<uint8_t> first = m_kClient.encipher(3, 1, std::vector<uint8_t>{4, 5});
+    bytes.insert(bytes.end(), first.begin(), first.end());
+    deliver(bytes);
+    ASSERT_FALSE(m_kConnection.faulted()) << m_kConnection.fault();
+    ASSERT_EQ(m_kSeen.size(), 1u);
+    EXPECT_EQ(m_kSeen[0].payload, (std::vector<uint8_t>{4, 5}));
+}
+
+TEST_F(FramedConnectionTest, ValidationPacketWithAnotherStringEndsTheConnection) {
+    deliver(validationPacket("00000000000000000000000000000000"));
+    EXPECT_TRUE(m_kConnection.faulted());
+    EXPECT_EQ(m_kConnection.fault(), "validation string does not match");
+}
+
 TEST_F(FramedConnectionTest, NoFirstPacketIsGivenUpAfterTheIdleLimit) {
     step(std::chrono::seconds(30));
     EXPECT_TRUE(m_kConnection.faulted());
