@@ -30,11 +30,12 @@ public:
     template <class T>
     static void addValue(std::string_view key, const T& value) {
         Table<T>& table = S_LIST<T>();
-        if (table.find(key) != table.end()) {
+        auto at = table.lower_bound(key);
+        if (at != table.end() && at->first == key) {
             logDuplicate(key);
             return;
         }
-        table.emplace(key, value);
+        table.emplace_hint(at, key, value);
     }
 
     // The stored value, or null when the table does not hold the key.

@@ -17,26 +17,28 @@ ScriptXMLparse::ScriptXMLparse(const std::string& path) {
 }
 
 void ScriptXMLparse::startElement(std::string_view name, const eng::SaxAttributes& attributes) {
-    utility::AttributeDict dict;
-    utility::createAttributeDict(dict, attributes);
-    const std::string& key = utility::valueForKey("Key", dict);
+    // The parser refuses a tag that repeats an attribute, so looking each one
+    // up on the tag gives what a first-value-wins attribute map would.
+    std::string_view key = attributes.get("Key");
+    std::string_view value = attributes.get("Value");
     if (name == "ScriptValueInt") {
-        ScriptDataManager::addValue(key, utility::valueForInt("Value", dict));
+        ScriptDataManager::addValue(key, utility::parseValue<int>(value));
     } else if (name == "ScriptValueStr") {
-        ScriptDataManager::addValue(key, utility::valueForKey("Value", dict));
+        ScriptDataManager::addValue(key, std::string(value));
     } else if (name == "ScriptValueFloat") {
-        ScriptDataManager::addValue(key, utility::valueForFloat("Value", dict));
+        ScriptDataManager::addValue(key, utility::parseValue<float>(value));
     } else if (name == "ScriptValuePoint") {
-        ScriptDataManager::addValue(key, utility::valueForPoint("Value", dict));
+        ScriptDataManager::addValue(key, utility::parsePoint(value));
     } else if (name == "ScriptValueSize") {
-        ScriptDataManager::addValue(key, utility::valueForSize("Value", dict));
+        ScriptDataManager::addValue(key, utility::parseSize(value));
     } else if (name == "LoadPic") {
-        eng::TextureCache::instance().addImage(utility::valueForKey("Texture", dict));
+        eng::TextureCache::instance().addImage(std::string(attributes.get("Texture")));
     } else if (name == "LoadFrames") {
         // The sprite-frame cache has no reader of atlas description files
         // yet; say which atlas is missing rather than drop it unseen.
-        eng::log("ScriptXMLparse: LoadFrames %s (%s) not loaded: no atlas reader in this build",
-                 utility::valueForKey("ListFile", dict).c_str(),
-                 utility::valueForKey("ImgFile", dict).c_str());
+        std::string_view list = attributes.get("ListFile");
+        std::string_view image = attributes.get("ImgFile");
+        eng::log("ScriptXMLparse: LoadFrames %.*s (%.*s) not loaded: no atlas reader in this build",
+                 int(list.size()), list.data(), int(image.size()), image.data());
     }
 }

@@ -25,17 +25,27 @@ T parseNumber(std::string_view text) {
 }
 
 // Splits at every single space into exactly `count` floats; false when the
-// number of parts differs.
+// number of parts differs. Works on views: points and sizes are read by the
+// thousand from the value files.
 template <size_t count>
 bool parseFloats(std::string_view text, float (&out)[count]) {
-    std::vector<std::string> parts = split(text, " ");
-    if (parts.size() != count) {
+    if (text.empty()) {
         return false;
     }
-    for (size_t i = 0; i < count; ++i) {
-        out[i] = parseValue<float>(parts[i]);
+    size_t part = 0;
+    size_t from = 0;
+    while (true) {
+        size_t at = text.find(' ', from);
+        if (part == count) {
+            return false;
+        }
+        out[part++] = parseValue<float>(text.substr(from, at == std::string_view::npos ? at : at - from));
+        if (at == std::string_view::npos) {
+            break;
+        }
+        from = at + 1;
     }
-    return true;
+    return part == count;
 }
 
 uint8_t colourPart(const std::string& part) {
