@@ -91,6 +91,10 @@ struct PaddingCase {
     int padding;
 };
 
+void PrintTo(const PaddingCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class CipherPaddingTest : public ::testing::TestWithParam<PaddingCase> {};
 
 TEST_P(CipherPaddingTest, ClientPacketsRoundTripThroughTheServerSide) {

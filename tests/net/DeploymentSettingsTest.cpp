@@ -104,6 +104,10 @@ struct Refusal {
     const char* what;
 };
 
+void PrintTo(const Refusal& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class DeploymentRefusalTest : public DeploymentFile, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(DeploymentRefusalTest, NamesTheFileAndTheField) {

@@ -25,6 +25,10 @@ struct SyntaxError {
     const char* message;
 };
 
+void PrintTo(const SyntaxError& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class IniSyntaxTest : public ::testing::TestWithParam<SyntaxError> {};
 
 TEST_P(IniSyntaxTest, NamesTheFileAndTheLine) {

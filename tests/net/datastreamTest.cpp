@@ -126,6 +126,10 @@ struct ShortRead {
     std::function<bool(datastream&)> readLeavesTarget;
 };
 
+void PrintTo(const ShortRead& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class ShortReadTest : public ::testing::TestWithParam<ShortRead> {};
 
 TEST_P(ShortReadTest, TakesNothing) {
