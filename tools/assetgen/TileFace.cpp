@@ -171,7 +171,7 @@ void TileFace::stick(Canvas& c, const Frame& f, float x, float y, float length, 
                      const Colour& colour) const {
     float dx = std::sin(angle) * length / 2, dy = std::cos(angle) * length / 2;
     Vec a = f.at(x - dx, y - dy), b = f.at(x + dx, y + dy);
-    float w = f.len(11);
+    float w = f.len(15);
     // Lit from the left: darker rim, lighter core, a pale highlight line.
     c.fill(Shape::segment(a, b, w), colour.shade(0.7f));
     c.fill(Shape::segment(a, b, w * 0.62f), colour);
@@ -189,7 +189,7 @@ void TileFace::stick(Canvas& c, const Frame& f, float x, float y, float length, 
 void TileFace::sticks(Canvas& c, const Frame& f, int count) const {
     Colour green = m_kPalette.named("stick_green"), red = m_kPalette.named("stick_red");
     Colour blue = m_kPalette.named("stick_blue");
-    const float tall = 50, shortLen = 36, tilt = 0.42f;
+    const float tall = 40, shortLen = 25, tilt = 0.42f;
     switch (count) {
         case 1:
             bird(c, f);
@@ -234,10 +234,10 @@ void TileFace::sticks(Canvas& c, const Frame& f, int count) const {
             for (float y : {38.0f, 98.0f}) {
                 float s = y < 68 ? 1.0f : -1.0f;
                 Colour col = y < 68 ? green : blue;
-                stick(c, f, 16, y, tall, 0, col);
-                stick(c, f, 39, y, tall, s * tilt, col);
-                stick(c, f, 61, y, tall, -s * tilt, col);
-                stick(c, f, 84, y, tall, 0, col);
+                stick(c, f, 12, y, tall, 0, col);
+                stick(c, f, 38, y, tall, s * tilt, col);
+                stick(c, f, 62, y, tall, -s * tilt, col);
+                stick(c, f, 88, y, tall, 0, col);
             }
             break;
         case 9:
