@@ -60,7 +60,9 @@ void LifecycleSignals::suspend() {
     sigemptyset(&defaultAction.sa_mask);
     sigaction(SIGTSTP, &defaultAction, nullptr);
     raise(SIGTSTP);
-    // Continued: SIGCONT has set its flag; take SIGTSTP again.
+    // Continued, or never stopped: the kernel drops SIGTSTP in an orphaned
+    // process group. Either way the program is back in the foreground.
+    g_continued = 1;
     install(SIGTSTP, onStop, nullptr);
 }
 

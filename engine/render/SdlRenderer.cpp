@@ -23,6 +23,28 @@ SDL_BlendMode toSdl(BlendMode blend) {
     return SDL_BLENDMODE_BLEND;
 }
 
+// SDL's software renderer draws two triangles that form an axis-aligned
+// rectangle as a plain (possibly mirrored) copy of the texture rectangle,
+// which loses a quarter turn between the positions and the texture
+// coordinates: a sprite turned by 90 degrees would show its picture unturned.
+// True when an edge of the first triangle runs along one axis on screen and
+// along the other in the texture.
+bool swapsAxes(const SDL_Vertex* v, int vertexCount, const int* indices) {
+    for (int i = 0; i < 3; ++i) {
+        if (indices[i] < 0 || indices[i] >= vertexCount) {
+            return false;  // SDL refuses the call anyway
+        }
+    }
+    auto same = [](float p, float q) { return std::fabs(p - q) < 1e-3f; };
+    auto swapped = [&](int from, int to) {
+        const SDL_Vertex& a = v[indices[from]];
+        const SDL_Vertex& b = v[indices[to]];
+        return (same(a.position.x, b.position.x) && !same(a.tex_coord.x, b.tex_coord.x)) ||
+               (same(a.position.y, b.position.y) && !same(a.tex_coord.y, b.tex_coord.y));
+    };
+    return swapped(0, 1) || swapped(1, 2);
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size designSize)
@@ -114,8 +136,15 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
         out.color = {in.color.r, in.color.g, in.color.b, in.color.a};
         out.tex_coord = {in.uv.x, in.uv.y};
     }
-    if (SDL_RenderGeometry(m_renderer, sdlTexture, m_vertices.data(), vertexCount, indices, indexCount) !=
-        0) {
+    int result = 0;
+    if (sdlTexture != nullptr && indexCount == 6 && swapsAxes(m_vertices.data(), vertexCount, indices)) {
+        result = SDL_RenderGeometry(m_renderer, sdlTexture, m_vertices.data(), vertexCount, indices, 3) |
+                 SDL_RenderGeometry(m_renderer, sdlTexture, m_vertices.data(), vertexCount, indices + 3, 3);
+    } else {
+        result =
+            SDL_RenderGeometry(m_renderer, sdlTexture, m_vertices.data(), vertexCount, indices, indexCount);
+    }
+    if (result != 0) {
         eng::log("SdlRenderer: triangles not drawn: %s", SDL_GetError());
     }
 }

@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    return std::vector<unsigned char>(text.begin(), text.end());
                                },
                                "neither a PNG nor a JPEG"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ImageTest, MissingFileAndEmptyBytesAreLogged) {
     LogLines log;

@@ -1,12 +1,11 @@
 #include "engine/render/OffscreenRenderer.h"
 
+#include "engine/render/TestPictures.h"
 #include "engine/render/Texture.h"
 #include "engine/services/LogLines.h"
 #include "engine/services/TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace {
 
@@ -18,9 +17,7 @@ using eng::Rect;
 using eng::Vec2;
 using eng::Vertex;
 
-constexpr Color4B kBlack{0, 0, 0, 255};
-constexpr Color4B kRed{255, 0, 0, 255};
-constexpr Color4B kGreen{0, 255, 0, 255};
+using namespace testpic;
 
 // Draws an axis-aligned flat rectangle in world points.
 void fillRect(eng::Renderer& renderer, const Rect& r, Color4B color, BlendMode blend = BlendMode::Alpha) {
@@ -30,11 +27,6 @@ void fillRect(eng::Renderer& renderer, const Rect& r, Color4B color, BlendMode b
                    {{r.minX(), r.maxY()}, color, {0, 0}}};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     renderer.drawTriangles(nullptr, v, 4, indices, 6, blend);
-}
-
-// World point (origin bottom-left) to the pixel of a frame read back (rows from the top).
-Color4B at(const Image& frame, float x, float y) {
-    return frame.pixel(static_cast<int>(x), frame.height() - 1 - static_cast<int>(y));
 }
 
 class SdlRendererTest : public ::testing::Test {
@@ -54,8 +46,8 @@ TEST_F(SdlRendererTest, WorldOriginIsTheBottomLeftCorner) {
     auto image = frame();
     EXPECT_EQ(image->pixel(2, 77), kRed) << "bottom rows of the picture";
     EXPECT_EQ(image->pixel(2, 2), kBlack) << "top rows stay clear";
-    EXPECT_EQ(at(*image, 5, 5), kRed);
-    EXPECT_EQ(at(*image, 15, 5), kBlack);
+    EXPECT_EQ(at(*image, {5, 5}), kRed);
+    EXPECT_EQ(at(*image, {15, 5}), kBlack);
 }
 
 TEST_F(SdlRendererTest, DesignSizeIsStretchedOntoTheOutputPixels) {
@@ -77,11 +69,11 @@ TEST_F(SdlRendererTest, NestedClipsIntersectAndPopRestoresTheOuterOne) {
     fillRect(*renderer, {0, 0, 30, 30}, kGreen);  // only 10..30 inside the outer clip
     renderer->popClip();
     auto image = frame();
-    EXPECT_EQ(at(*image, 50, 50), kRed);
-    EXPECT_EQ(at(*image, 35, 50), kBlack) << "left of the inner clip";
-    EXPECT_EQ(at(*image, 50, 65), kBlack) << "above the outer clip";
-    EXPECT_EQ(at(*image, 20, 20), kGreen);
-    EXPECT_EQ(at(*image, 5, 5), kBlack) << "outside the outer clip";
+    EXPECT_EQ(at(*image, {50, 50}), kRed);
+    EXPECT_EQ(at(*image, {35, 50}), kBlack) << "left of the inner clip";
+    EXPECT_EQ(at(*image, {50, 65}), kBlack) << "above the outer clip";
+    EXPECT_EQ(at(*image, {20, 20}), kGreen);
+    EXPECT_EQ(at(*image, {5, 5}), kBlack) << "outside the outer clip";
 }
 
 TEST_F(SdlRendererTest, DisjointClipsDrawNothing) {
@@ -92,7 +84,7 @@ TEST_F(SdlRendererTest, DisjointClipsDrawNothing) {
     renderer->popClip();
     auto image = frame();
     for (Vec2 p : {Vec2{10, 10}, Vec2{60, 60}, Vec2{90, 5}}) {
-        EXPECT_EQ(at(*image, p.x, p.y), kBlack) << p.x << "," << p.y;
+        EXPECT_EQ(at(*image, p), kBlack) << p.x << "," << p.y;
     }
 }
 
@@ -102,29 +94,16 @@ TEST_F(SdlRendererTest, BlendModesMixWithWhatIsBelow) {
     fillRect(*renderer, {30, 0, 30, 80}, {0, 50, 0, 255}, BlendMode::Additive);
     fillRect(*renderer, {60, 0, 30, 80}, {255, 0, 0, 128}, BlendMode::None);
     auto image = frame();
-    Color4B alpha = at(*image, 10, 10);
+    Color4B alpha = at(*image, {10, 10});
     EXPECT_NEAR(alpha.r, 128, 2);
     EXPECT_NEAR(alpha.b, 100, 2);
-    EXPECT_EQ(at(*image, 40, 10), (Color4B{0, 50, 200, 255}));
-    EXPECT_EQ(at(*image, 70, 10).r, 255);
-    EXPECT_EQ(at(*image, 70, 10).b, 0);
-}
-
-// A 32x32 picture, red but for its green top-left quarter. SDL's software
-// triangles sample tiny pictures a texel off, so the picture is not tiny.
-std::unique_ptr<Image> quarterPicture() {
-    auto picture = Image::create(32, 32, kRed);
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            picture->setPixel(x, y, kGreen);
-        }
-    }
-    return picture;
+    EXPECT_EQ(at(*image, {40, 10}), (Color4B{0, 50, 200, 255}));
+    EXPECT_EQ(at(*image, {70, 10}).r, 255);
+    EXPECT_EQ(at(*image, {70, 10}).b, 0);
 }
 
 TEST_F(SdlRendererTest, TexturedTrianglesSampleTheTopLeftOfThePictureAtUvZero) {
-    auto picture = quarterPicture();
-    eng::Texture* texture = eng::Texture::createWithImage(std::move(picture));
+    eng::Texture* texture = eng::Texture::createWithImage(quarterPicture());
     texture->retain();
     Vertex v[4] = {{{0, 0}, {255, 255, 255, 255}, {0, 1}},
                    {{40, 0}, {255, 255, 255, 255}, {1, 1}},
@@ -133,9 +112,9 @@ TEST_F(SdlRendererTest, TexturedTrianglesSampleTheTopLeftOfThePictureAtUvZero) {
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     renderer->drawTriangles(texture, v, 4, indices, 6, BlendMode::Alpha);
     auto image = frame();
-    EXPECT_EQ(at(*image, 10, 30), kGreen) << "top-left quarter of the quad";
-    EXPECT_EQ(at(*image, 30, 30), kRed);
-    EXPECT_EQ(at(*image, 10, 10), kRed);
+    EXPECT_EQ(at(*image, {10, 30}), kGreen) << "top-left quarter of the quad";
+    EXPECT_EQ(at(*image, {30, 30}), kBlue);
+    EXPECT_EQ(at(*image, {10, 10}), kRed);
     texture->release();
 }
 
@@ -153,8 +132,8 @@ TEST_F(SdlRendererTest, CaptureWritesTheFinishedFrameAndReportsThePath) {
     auto written = Image::fromFile(dir / "shot.png");
     ASSERT_NE(written, nullptr);
     EXPECT_EQ(written->width(), 100);
-    EXPECT_EQ(at(*written, 10, 10), kRed);
-    EXPECT_EQ(at(*written, 90, 10), kBlack);
+    EXPECT_EQ(at(*written, {10, 10}), kRed);
+    EXPECT_EQ(at(*written, {90, 10}), kBlack);
 
     renderer->beginFrame(kBlack);
     renderer->endFrame();
