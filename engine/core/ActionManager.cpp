@@ -36,6 +36,11 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         m_entries.push_back(std::move(created));
         m_byTarget.emplace(target, entry);
     }
+    if (entry->live == 0) {
+        // An entry kept for compaction may belong to a node that died at this address.
+        entry->paused = paused;
+    }
+    ++entry->live;
     action->retain();
     // During a step the manager is on frame m_frame; the new action waits for the next one.
     action->m_firstFrame = m_updating ? m_frame + 1 : 0;
@@ -46,6 +51,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::detach(Entry& entry, size_t index) {
     Action* action = entry.actions[index];
     entry.actions[index] = nullptr;
+    --entry.live;
     entry.dirty = true;
     m_needsCompaction = true;
     if (action->isRunning()) {
@@ -141,8 +147,7 @@ int ActionManager::getNumberOfRunningActions(const Node* target) const {
     if (entry == nullptr) {
         return 0;
     }
-    return static_cast<int>(std::count_if(entry->actions.begin(), entry->actions.end(),
-                                          [](const Action* a) { return a != nullptr; }));
+    return entry->live;
 }
 
 int ActionManager::getNumberOfRunningActions() const {
@@ -174,7 +179,7 @@ void ActionManager::update(float dt) {
     // Indices, not iterators: actions and targets may be added while we walk.
     for (size_t e = 0; e < m_entries.size(); ++e) {
         Entry* entry = m_entries[e].get();
-        if (entry->paused) {
+        if (entry->paused || entry->live == 0) {
             continue;
         }
         Node* target = entry->target;
@@ -191,7 +196,7 @@ void ActionManager::update(float dt) {
                 detach(*entry, i);
             }
             action->release();
-            if (entry->paused) {
+            if (entry->paused || entry->live == 0) {
                 break;
             }
         }

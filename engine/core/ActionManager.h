@@ -45,6 +45,7 @@ private:
     struct Entry {
         Node* target;                  // not owned
         std::vector<Action*> actions;  // retained; null slots are removed after the step
+        int live = 0;                  // non-null slots; 0 once the target may be gone
         bool paused = false;
         bool dirty = false;
     };

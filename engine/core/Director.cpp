@@ -27,7 +27,8 @@ void Director::runScene(Node* scene) {
     if (old != nullptr) {
         old->onExit();
         old->cleanup();
-        old->release();
+        // At the end of the frame: the old scene may be running the code that replaced it.
+        old->autorelease();
     }
     if (scene != nullptr) {
         scene->onEnter();

@@ -54,7 +54,6 @@ TEST_F(CoreFixture, RenderVisitsTheRunningSceneUnlessPaused) {
     EXPECT_EQ(renderer.lastOrigin, (Vec2{30, 40}));
 
     director.pauseAnimation();
-    marker->runAction(nullptr);
     int ticks = 0;
     marker->schedule([&](float) { ++ticks; }, "tick");
     director.step(0.016f);
