@@ -25,18 +25,22 @@ void key(JsonWriter& json, const char* name, int value) {
     json.Int(value);
 }
 
-void replyJson(httplib::Response& response, const rapidjson::StringBuffer& buffer) {
+// Replies with one JSON object whose members `fill` writes.
+template <typename Fill>
+void replyObject(httplib::Response& response, Fill fill) {
+    rapidjson::StringBuffer buffer;
+    JsonWriter json(buffer);
+    json.StartObject();
+    fill(json);
+    json.EndObject();
     response.set_content(buffer.GetString(), buffer.GetSize(), "application/json; charset=utf-8");
 }
 
 void replyError(httplib::Response& response, const OAuthError& error) {
-    rapidjson::StringBuffer buffer;
-    JsonWriter json(buffer);
-    json.StartObject();
-    key(json, "errcode", error.code);
-    key(json, "errmsg", error.message);
-    json.EndObject();
-    replyJson(response, buffer);
+    replyObject(response, [&error](JsonWriter& json) {
+        key(json, "errcode", error.code);
+        key(json, "errmsg", error.message);
+    });
 }
 
 std::string param(const httplib::Request& request, const char* name) {
@@ -158,12 +162,7 @@ void HttpService::addRoutes() {
             replyError(response, {40013, "name and appid are required"});
             return;
         }
-        rapidjson::StringBuffer buffer;
-        JsonWriter json(buffer);
-        json.StartObject();
-        key(json, "code", *code);
-        json.EndObject();
-        replyJson(response, buffer);
+        replyObject(response, [&code](JsonWriter& json) { key(json, "code", *code); });
     };
     server.Get("/devserver/authorize", authorise);
     server.Post("/devserver/authorize", authorise);
@@ -176,17 +175,14 @@ void HttpService::addRoutes() {
             replyError(response, error);
             return;
         }
-        rapidjson::StringBuffer buffer;
-        JsonWriter json(buffer);
-        json.StartObject();
-        key(json, "access_token", grant.accessToken);
-        key(json, "expires_in", grant.expiresIn);
-        key(json, "refresh_token", grant.refreshToken);
-        key(json, "openid", grant.player.openid);
-        key(json, "scope", std::string("snsapi_userinfo"));
-        key(json, "unionid", grant.player.unionid);
-        json.EndObject();
-        replyJson(response, buffer);
+        replyObject(response, [&grant](JsonWriter& json) {
+            key(json, "access_token", grant.accessToken);
+            key(json, "expires_in", grant.expiresIn);
+            key(json, "refresh_token", grant.refreshToken);
+            key(json, "openid", grant.player.openid);
+            key(json, "scope", std::string("snsapi_userinfo"));
+            key(json, "unionid", grant.player.unionid);
+        });
     };
     server.Get("/sns/oauth2/access_token", accessToken);
     server.Post("/sns/oauth2/access_token", accessToken);
@@ -199,22 +195,19 @@ void HttpService::addRoutes() {
             replyError(response, error);
             return;
         }
-        rapidjson::StringBuffer buffer;
-        JsonWriter json(buffer);
-        json.StartObject();
-        key(json, "openid", player.openid);
-        key(json, "nickname", player.name);
-        key(json, "sex", player.sex);
-        key(json, "province", std::string());
-        key(json, "city", std::string());
-        key(json, "country", std::string("CN"));
-        key(json, "headimgurl", m_kBase + "/headimg/" + player.openid + "/0");
-        json.Key("privilege");
-        json.StartArray();
-        json.EndArray();
-        key(json, "unionid", player.unionid);
-        json.EndObject();
-        replyJson(response, buffer);
+        replyObject(response, [this, &player](JsonWriter& json) {
+            key(json, "openid", player.openid);
+            key(json, "nickname", player.name);
+            key(json, "sex", player.sex);
+            key(json, "province", std::string());
+            key(json, "city", std::string());
+            key(json, "country", std::string("CN"));
+            key(json, "headimgurl", m_kBase + "/headimg/" + player.openid + "/0");
+            json.Key("privilege");
+            json.StartArray();
+            json.EndArray();
+            key(json, "unionid", player.unionid);
+        });
     };
     server.Get("/sns/userinfo", userInfo);
     server.Post("/sns/userinfo", userInfo);
