@@ -127,7 +127,7 @@ bool parseCommandLine(int argc, char** argv, Options& options, std::string& erro
             options.memberOrder = static_cast<int>(n);
         } else if (option == "--notice") {
             size_t equals = value.find('=');
-            ok = equals != std::string::npos && equals > 0 && equals < 32;
+            ok = equals != std::string::npos && equals > 0 && equals <= 32;
             if (ok) {
                 options.notices.emplace_back(value.substr(0, equals), value.substr(equals + 1));
             }
