@@ -12,8 +12,10 @@
 
 // One running dev server: the state database, the logon server on the TCP
 // loop thread and the HTTP service on its own threads, built from the
-// options and the deployment file. A later game server joins the same TCP
-// loop through tcp() and lists itself in gameServers().
+// options and the deployment file. A game server joins the same TCP loop:
+// start() adds its listener with tcp().listen() before the loop thread
+// starts, and it lists itself in gameServers(), reports seats to seats() and
+// stores finished rooms in records().
 namespace devserver {
 
 class DevServer {

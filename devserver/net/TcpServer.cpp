@@ -221,6 +221,7 @@ void TcpServer::drop(int fd, const char* reason) {
         log("%s dropped: %s", found->second->label.c_str(), reason);
     }
     ::close(fd);
+    found->second->framing->closed();
     m_kConnections.erase(found);
 }
 

@@ -42,6 +42,8 @@ public:
     bool finished() const { return m_bFinished; }
     bool faulted() const { return !m_kFault.empty(); }
     const std::string& fault() const { return m_kFault; }
+    // Tells the handler that the socket is closed; called once, last.
+    void closed() { m_pHandler->onConnectionClosed(); }
     // The next moment tick() may have something to do.
     Clock::time_point nextDeadline() const;
 

@@ -22,13 +22,17 @@ public:
 };
 
 // Receives the deciphered packets of one connection; one object per
-// connection, created by the listener's factory.
+// connection, created by the listener's factory. The channel it is given
+// stays valid until onConnectionClosed(), so a handler may keep it to send
+// later (a game server telling one player what another did).
 class PacketHandler {
 public:
     virtual ~PacketHandler() = default;
 
     // False when the packet was not understood: the connection is dropped.
     virtual bool onPacket(const Packet& packet, PacketChannel& channel) = 0;
+    // The connection is gone; its channel must not be used any more.
+    virtual void onConnectionClosed() {}
 };
 
 }  // namespace devserver
