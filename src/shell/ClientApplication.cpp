@@ -9,6 +9,12 @@
 #include <cstdlib>
 #include <ctime>
 
+eng::WindowConfig ClientApplication::windowConfig() const {
+    eng::WindowConfig config;
+    config.title = "GameBase";
+    return config;
+}
+
 bool ClientApplication::didFinishLaunching() {
     eng::Director& director = eng::Director::instance();
     director.setAnimationInterval(1.0 / 60);

@@ -10,6 +10,8 @@
 // on to the game-server manager once it exists.
 class ClientApplication final : public eng::Application {
 public:
+    // The engine's view (the window) is named "GameBase".
+    eng::WindowConfig windowConfig() const override;
     // False when the main layer cannot be built.
     bool didFinishLaunching() override;
     void didEnterBackground() override;

@@ -81,6 +81,7 @@ protected:
 TEST_F(ClientApplicationTest, LaunchRunsOneSceneWithTheMainLayerAfterReadingTheValues) {
     LogCapture log;
     ASSERT_TRUE(launch());
+    EXPECT_EQ(m_app.windowConfig().title, "GameBase");
     EXPECT_DOUBLE_EQ(eng::Director::instance().getAnimationInterval(), 1.0 / 60);
     ASSERT_NE(mainLayer(), nullptr) << "the scene's only child is OZGame";
 
