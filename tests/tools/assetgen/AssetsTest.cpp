@@ -8,8 +8,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "tools/assetgen/NameList.h"
+#include "tools/assetgen/TileSet.h"
 
 namespace {
 
@@ -49,9 +51,58 @@ TEST(GeneratedAssets, EveryPictureDecodes) {
     }
 }
 
+// The pixels of a picture, or empty when it does not decode.
+std::string pixels(const fs::path& p, int& w, int& h) {
+    SDL_Surface* s = IMG_Load(p.c_str());
+    if (s == nullptr)
+        return "";
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (rgba == nullptr)
+        return "";
+    w = rgba->w;
+    h = rgba->h;
+    std::string out;
+    for (int y = 0; y < rgba->h; ++y) {
+        out.append(static_cast<const char*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                   static_cast<size_t>(rgba->w) * 4);
+    }
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+TEST(GeneratedAssets, EveryTileFormHasItsSizeAndADistinctPicturePerTile) {
+    std::string error;
+    auto tiles = DefsFile::load(MAHJONG_SOURCE_DIR "/tools/assetgen/defs/tiles.txt", error);
+    auto forms = DefsFile::load(MAHJONG_SOURCE_DIR "/tools/assetgen/defs/forms.txt", error);
+    ASSERT_TRUE(tiles && forms) << error;
+    TileSet set;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(set.load(*tiles, *forms, problems)) << problems[0];
+    for (const TileForm& form : set.forms()) {
+        std::vector<std::string> codes = {"00"};
+        if (form.faces) {
+            for (const TileDef& t : set.tiles())
+                codes.push_back(t.fileCode());
+        }
+        std::set<std::string> seen;
+        for (const std::string& code : codes) {
+            fs::path p = assetsDir() / (form.prefix + code + ".png");
+            int w = 0, h = 0;
+            std::string px = pixels(p, w, h);
+            ASSERT_FALSE(px.empty()) << p;
+            EXPECT_EQ(w, form.width) << p;
+            EXPECT_EQ(h, form.height) << p;
+            EXPECT_TRUE(seen.insert(px).second) << p << " looks exactly like another tile of " << form.name;
+        }
+    }
+}
+
 class MixerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // No sound device is needed, whatever the runner's environment says about drivers.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
         Mix_Init(MIX_INIT_MP3);
         ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
