@@ -68,6 +68,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             }
         }
     }
+    if (!options.screenshot.empty() && !options.headless && options.frames == 0) {
+        error = "--screenshot in a window needs --frames N (the frame to capture)";
+        return std::nullopt;
+    }
     return options;
 }
 

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Starts the client from a build folder: in a window where a display exists,
-# headless (with a screenshot) where none does.
+# Starts the dev server and the client from a build folder: the client in a
+# window where a display exists, headless (with a screenshot) where none does.
 set -euo pipefail
 
 usage() {
     cat <<'USAGE'
 Usage: scripts/run.sh [--help] BINDIR
 
-Starts build products from BINDIR (normally build/bin). With a display
-(DISPLAY or WAYLAND_DISPLAY set) the client opens its window; without one
-it runs headless for a few seconds of frames and writes a screenshot to
-build/last-run.png, and says so.
+Starts build products from BINDIR (normally build/bin). The dev server
+(mahjong-devserver, when it was built) runs in the background for as long
+as the client does, its log in BINDIR/../devserver.log and its state in
+BINDIR/../devserver-data. With a display (DISPLAY or WAYLAND_DISPLAY set)
+the client opens its window; without one it runs headless for 180 frames
+(three seconds of the client's time), writes the last frame to
+BINDIR/../last-run.png, and says so.
 USAGE
 }
 
@@ -19,11 +22,29 @@ case "${1:-}" in
     "") usage >&2; exit 2 ;;
 esac
 bin=$1
+out=$(dirname "$bin")
+
+if [ ! -x "$bin/mahjong" ]; then
+    echo "run.sh: no client at $bin/mahjong (build first: make build)" >&2
+    exit 1
+fi
+
+if [ -x "$bin/mahjong-devserver" ]; then
+    "$bin/mahjong-devserver" --data-dir "$out/devserver-data" >"$out/devserver.log" 2>&1 &
+    server=$!
+    trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
+    echo "run.sh: dev server started (pid $server), log in $out/devserver.log"
+else
+    echo "run.sh: no dev server at $bin/mahjong-devserver; the client starts without one"
+fi
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    exec "$bin/mahjong"
+    echo "run.sh: opening the client's window"
+    "$bin/mahjong"
+    exit $?
 fi
-shot="$(dirname "$bin")/last-run.png"
+shot="$out/last-run.png"
 echo "run.sh: no display found (DISPLAY and WAYLAND_DISPLAY are unset);"
 echo "run.sh: running the client headless for 180 frames, screenshot in $shot"
-exec "$bin/mahjong" --headless --frames 180 --screenshot "$shot"
+"$bin/mahjong" --headless --frames 180 --screenshot "$shot"
+echo "run.sh: done; the last frame is in $shot"
