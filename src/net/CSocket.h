@@ -1,0 +1,35 @@
+#pragma once
+
+#include "net/ISocketSink.h"
+#include "net/TQClientNetDelegate.h"
+
+// The client socket with one listener: every event of the delegate is
+// passed on to the ISocketSink. Reference-counted like every scheduled
+// engine object: create() returns it with the creator's reference.
+class CSocket final : public TQClientNetDelegate {
+public:
+    static CSocket* create() { return new CSocket(); }
+
+    // Not owned, may be null.
+    void setSocketSink(ISocketSink* sink) { m_pSocketSink = sink; }
+    // Disconnects first, then starts an attempt to a dotted IPv4 address;
+    // always 0, the outcome arrives as an event.
+    int connect(const char* address, int port);
+    void disconnect();
+    // -1 when not connected (or the bytes do not fit), otherwise 1.
+    int send(const char* data, int length);
+    bool isAlive() const { return isConnected(); }
+
+private:
+    CSocket() = default;
+
+    void onMessageReceived(char* data, unsigned int length) override;
+    void onConnected() override;
+    void onConnectTimeout() override;
+    void onDisconnected() override;
+    void onExceptionCaught(int status) override;
+
+    const char* sinkState() const { return m_pSocketSink == nullptr ? "null" : "no null"; }
+
+    ISocketSink* m_pSocketSink = nullptr;  // not owned
+};
