@@ -424,23 +424,22 @@ void Node::onEnter() {
     if (!m_paused) {
         resume();
     }
-    // By index: an entering child may add or remove siblings.
-    for (size_t i = 0; i < m_children.size(); ++i) {
-        if (!m_children[i]->m_running) {
-            m_children[i]->onEnter();
+    forEachChild([](Node* child) {
+        if (!child->m_running) {
+            child->onEnter();
         }
-    }
+    });
 }
 
 void Node::onExit() {
     if (!m_running) {
         return;
     }
-    for (size_t i = 0; i < m_children.size(); ++i) {
-        if (m_children[i]->m_running) {
-            m_children[i]->onExit();
+    forEachChild([](Node* child) {
+        if (child->m_running) {
+            child->onExit();
         }
-    }
+    });
     m_running = false;
     Director& director = Director::instance();
     director.getScheduler().pauseTarget(this);
@@ -450,8 +449,23 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    for (size_t i = 0; i < m_children.size(); ++i) {
-        m_children[i]->cleanup();
+    forEachChild([](Node* child) { child->cleanup(); });
+}
+
+void Node::forEachChild(const std::function<void(Node*)>& function) {
+    // A snapshot: the function may add or remove children (its own node too),
+    // and each one it visits stays alive until the walk is over.
+    std::vector<Node*> children = m_children;
+    for (Node* child : children) {
+        child->retain();
+    }
+    for (Node* child : children) {
+        if (child->m_parent == this) {
+            function(child);
+        }
+    }
+    for (Node* child : children) {
+        child->release();
     }
 }
 

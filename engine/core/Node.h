@@ -5,6 +5,7 @@
 #include "engine/core/Scheduler.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -190,6 +191,8 @@ private:
     bool isActive() const { return m_running && !m_paused; }
     void insertChild(Node* child, int localZOrder);
     void detachChild(size_t index, bool cleanup);
+    // Calls `function` on each current child that is still a child when reached.
+    void forEachChild(const std::function<void(Node*)>& function);
     uint8_t parentDisplayedOpacity() const;
     Color3B parentDisplayedColor() const;
 

@@ -336,6 +336,32 @@ TEST_F(CoreFixture, EnterAndExitFollowTheRunningScene) {
     EXPECT_FALSE(a->isRunning());
 }
 
+// Leaves its parent as soon as it enters the scene.
+class Runaway : public Node {
+public:
+    static Runaway* create() {
+        auto* node = new Runaway();
+        return eng::finishCreate(node, node->init());
+    }
+    void onEnter() override {
+        Node::onEnter();
+        removeFromParent();
+    }
+
+private:
+    Runaway() = default;
+};
+
+TEST_F(CoreFixture, ChildLeavingOnEnterDoesNotKeepItsSiblingsOut) {
+    Node* holder = Node::create();
+    holder->addChild(Runaway::create());
+    Node* sibling = addNode(holder);
+    scene->addChild(holder);
+    EXPECT_TRUE(sibling->isRunning());
+    EXPECT_EQ(holder->getChildrenCount(), 1);
+    step(0.016f);
+}
+
 TEST_F(CoreFixture, RemovedChildIsReleasedAtTheEndOfTheFrame) {
     bool& destroyed = flag();
     ProbeNode* node = ProbeNode::create(&destroyed);
