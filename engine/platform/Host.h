@@ -40,7 +40,9 @@ protected:
     void setRenderer(SdlRenderer* renderer) { m_renderer = renderer; }
 
     // Sets the Director's sizes and calls the launch callback; false when the
-    // application refuses to launch.
+    // application refuses to launch. The Director's window size is the design
+    // size: backends stretch the world onto the window's pixels, so scaling
+    // from design to window happens once.
     bool launch();
     // Polls HTTP, steps the scene by `dt` seconds and renders it unless the
     // animation is paused (the background); whether a frame was drawn.

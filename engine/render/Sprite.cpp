@@ -7,16 +7,6 @@
 #include <utility>
 
 namespace eng {
-namespace {
-
-template <typename Init>
-Sprite* made(Sprite* sprite, Init init) {
-    init(*sprite);
-    sprite->autorelease();
-    return sprite;
-}
-
-}  // namespace
 
 Sprite* Sprite::create() {
     auto* sprite = new Sprite();
@@ -25,23 +15,37 @@ Sprite* Sprite::create() {
 }
 
 Sprite* Sprite::create(const std::string& file) {
-    return made(new Sprite(), [&](Sprite& s) { s.initWithFile(file); });
+    Sprite* sprite = create();
+    sprite->initWithFile(file);
+    return sprite;
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture) {
-    return made(new Sprite(), [&](Sprite& s) { s.initWithTexture(texture); });
+    Sprite* sprite = create();
+    sprite->initWithTexture(texture);
+    return sprite;
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect, bool rotated) {
-    return made(new Sprite(), [&](Sprite& s) { s.initWithTexture(texture, rect, rotated); });
+    Sprite* sprite = create();
+    sprite->initWithTexture(texture, rect, rotated);
+    return sprite;
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return made(new Sprite(), [&](Sprite& s) { s.initWithSpriteFrame(frame); });
+    Sprite* sprite = create();
+    sprite->initWithSpriteFrame(frame);
+    return sprite;
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-    return made(new Sprite(), [&](Sprite& s) { s.setSpriteFrame(name); });
+    Sprite* sprite = create();
+    sprite->setSpriteFrame(name);
+    return sprite;
+}
+
+Sprite::Sprite() {
+    setAnchorPoint({0.5f, 0.5f});
 }
 
 Sprite::~Sprite() {

@@ -11,8 +11,8 @@
 // sprite frame (rotated and trimmed frames included). Its content size is the
 // picture's (untrimmed) size; it draws one quad through its full world
 // transform, tinted by its displayed colour and opacity, optionally mirrored
-// in X and Y. A sprite whose picture is missing logs the name, stays in the
-// scene with size zero and draws nothing.
+// in X and Y. Its anchor point starts at the centre. A sprite whose picture is missing logs the name, stays
+// in the scene with size zero and draws nothing.
 namespace eng {
 
 class Sprite : public Node {
@@ -57,7 +57,7 @@ public:
     void draw(Renderer& renderer, const Affine& world) override;
 
 protected:
-    Sprite() = default;
+    Sprite();
 
 private:
     void clearPicture();

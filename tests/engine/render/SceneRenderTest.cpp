@@ -88,7 +88,7 @@ TEST_F(SceneRenderTest, SpriteFollowsNonUniformScaleAndRotationOfItsParent) {
     holder->setRotation(90);
     root->addChild(holder);
     eng::Sprite* sprite = eng::Sprite::createWithTexture(quarterTexture());
-    sprite->setAnchorPoint({0.5f, 0.5f});
+    EXPECT_EQ(sprite->getAnchorPoint(), (Vec2{0.5f, 0.5f})) << "sprites start centred on their position";
     holder->addChild(sprite);
 
     auto frame = drawAndCapture();
@@ -116,7 +116,7 @@ class SpriteFlipTest : public SceneRenderTest, public ::testing::WithParamInterf
 TEST_P(SpriteFlipTest, MirrorsThePictureInsideItsBox) {
     const FlipCase& c = GetParam();
     eng::Sprite* sprite = eng::Sprite::createWithTexture(quarterTexture());
-    sprite->setPosition(100, 100);  // anchor at the bottom-left: covers 100..132
+    sprite->setPosition(116, 116);  // centred: covers 100..132
     sprite->setFlippedX(c.flipX);
     sprite->setFlippedY(c.flipY);
     root->addChild(sprite);
@@ -152,7 +152,7 @@ TEST_F(SceneRenderTest, RotatedFrameIsDrawnUpright) {
     eng::SpriteFrameCache::instance().addSpriteFrame(frame, "tile.png");
     eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName("tile.png");
     EXPECT_EQ(sprite->getContentSize(), (eng::Size{32, 16}));
-    sprite->setPosition(50, 50);
+    sprite->setPosition(66, 58);  // covers 50..82 x 50..66
     root->addChild(sprite);
 
     auto image = drawAndCapture();
@@ -171,7 +171,7 @@ TEST_F(SceneRenderTest, TrimmedFrameKeepsItsUntrimmedBoxAndOffset) {
                                                        {0, 0, 10, 10}, false, {5, 0}, {30, 30});
     eng::Sprite* sprite = eng::Sprite::createWithSpriteFrame(frame);
     EXPECT_EQ(sprite->getContentSize(), (eng::Size{30, 30}));
-    sprite->setPosition(100, 100);
+    sprite->setPosition(115, 115);  // the box covers 100..130
     root->addChild(sprite);
 
     auto image = drawAndCapture();
@@ -188,7 +188,7 @@ TEST_F(SceneRenderTest, ColourAndCascadedOpacityTintTheSprite) {
     root->addChild(parent);
     eng::Sprite* sprite = eng::Sprite::createWithTexture(eng::Texture::createWithImage(std::move(white)));
     sprite->setColor({255, 0, 255});
-    sprite->setPosition(10, 10);
+    sprite->setPosition(26, 26);
     parent->addChild(sprite);
 
     auto frame = drawAndCapture();

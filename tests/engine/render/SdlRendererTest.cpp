@@ -76,6 +76,33 @@ TEST_F(SdlRendererTest, NestedClipsIntersectAndPopRestoresTheOuterOne) {
     EXPECT_EQ(at(*image, {5, 5}), kBlack) << "outside the outer clip";
 }
 
+TEST_F(SdlRendererTest, ClipAlsoCutsTexturedQuadsUprightAndTurned) {
+    eng::Texture* texture = eng::Texture::createWithImage(quarterPicture());
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    const Color4B white{255, 255, 255, 255};
+    // SDL copies upright quads as rectangles and rasterises turned ones: both obey the clip.
+    Vertex upright[4] = {{{0, 0}, white, {0, 1}},
+                         {{80, 0}, white, {1, 1}},
+                         {{80, 80}, white, {1, 0}},
+                         {{0, 80}, white, {0, 0}}};
+    Vertex turned[4] = {{{50, -20}, white, {0, 1}},
+                        {{120, 50}, white, {1, 1}},
+                        {{50, 120}, white, {1, 0}},
+                        {{-20, 50}, white, {0, 0}}};
+    for (const Vertex* quad : {upright, turned}) {
+        renderer->beginFrame(kBlack);
+        renderer->pushClip({20, 20, 30, 30});
+        renderer->drawTriangles(texture, quad, 4, indices, 6, BlendMode::Alpha);
+        renderer->popClip();
+        auto image = frame();
+        EXPECT_NE(at(*image, {35, 35}), kBlack) << (quad == upright ? "upright" : "turned");
+        for (Vec2 p : {Vec2{10, 35}, Vec2{60, 35}, Vec2{35, 10}, Vec2{35, 60}}) {
+            EXPECT_EQ(at(*image, p), kBlack)
+                << (quad == upright ? "upright " : "turned ") << p.x << "," << p.y;
+        }
+    }
+}
+
 TEST_F(SdlRendererTest, DisjointClipsDrawNothing) {
     renderer->pushClip({0, 0, 20, 20});
     renderer->pushClip({50, 50, 20, 20});
