@@ -1,6 +1,8 @@
 #include "engine/services/HttpClient.h"
 
-#include "engine/core/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scheduler.h"
 
 #include <curl/curl.h>
 
@@ -37,20 +39,28 @@ CURLM* multiOf(void* handle) {
     return static_cast<CURLM*>(handle);
 }
 
+constexpr const char* kPollKey = "HttpClient::poll";
+
+struct PollTarget final : Ref {};
+
 }  // namespace
 
 HttpClient& HttpClient::instance() {
-    static HttpClient client;
+    static HttpClient client(&Director::instance().getScheduler());
     return client;
 }
 
-HttpClient::HttpClient() {
+HttpClient::HttpClient(Scheduler* scheduler) : m_scheduler(scheduler), m_pollTarget(new PollTarget) {
     // Reference counted by libcurl; cheap after the first call.
     curl_global_init(CURL_GLOBAL_DEFAULT);
     m_multi = curl_multi_init();
 }
 
 HttpClient::~HttpClient() {
+    if (m_scheduler != nullptr) {
+        m_scheduler->unschedule(m_pollTarget, kPollKey);
+    }
+    m_pollTarget->release();
     for (const std::unique_ptr<Transfer>& transfer : m_transfers) {
         curl_multi_remove_handle(multiOf(m_multi), transfer->easy);
     }
@@ -98,6 +108,13 @@ void HttpClient::send(const std::shared_ptr<HttpRequest>& request) {
     }
     curl_multi_add_handle(multiOf(m_multi), easy);
     m_transfers.push_back(std::move(transfer));
+    schedulePolling();
+}
+
+void HttpClient::schedulePolling() {
+    if (m_scheduler != nullptr && !m_scheduler->isScheduled(m_pollTarget, kPollKey)) {
+        m_scheduler->schedule(m_pollTarget, kPollKey, [this](float) { poll(); });
+    }
 }
 
 void HttpClient::poll(int waitMs) {
@@ -136,6 +153,9 @@ void HttpClient::poll(int waitMs) {
                                                       std::move(transfer.body), std::move(error)));
         curl_multi_remove_handle(multiOf(m_multi), transfer.easy);
         m_transfers.erase(it);
+    }
+    if (pending() == 0 && m_scheduler != nullptr) {
+        m_scheduler->unschedule(m_pollTarget, kPollKey);
     }
     for (const std::shared_ptr<HttpResponse>& response : done) {
         if (response->request()->callback()) {

@@ -13,17 +13,24 @@
 // kConnectTimeout seconds to connect and kTimeout seconds in all. HTTPS
 // certificates and host names are always verified against the system's
 // certificate store; redirects are followed (at most 5, HTTP and HTTPS only).
+//
+// A client given a scheduler polls itself from it once per frame while it
+// has requests pending, and takes itself off when the last one is answered.
 namespace eng {
+
+class Ref;
+class Scheduler;
 
 class HttpClient {
 public:
     static constexpr double kConnectTimeout = 10;
     static constexpr double kTimeout = 30;
 
-    // The client the engine's frame loop polls.
+    // The client polled by the Director's scheduler.
     static HttpClient& instance();
 
-    HttpClient();
+    // Null: the owner calls poll() itself.
+    explicit HttpClient(Scheduler* scheduler = nullptr);
     // Drops every unfinished request without calling its callback.
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
@@ -45,7 +52,11 @@ public:
 private:
     struct Transfer;
 
-    void* m_multi = nullptr;  // CURLM, owned
+    void schedulePolling();
+
+    void* m_multi = nullptr;      // CURLM, owned
+    Scheduler* m_scheduler;       // not owned; outlives the client
+    Ref* m_pollTarget = nullptr;  // owned; what the scheduler knows the polling by
     std::vector<std::unique_ptr<Transfer>> m_transfers;
     std::vector<std::shared_ptr<HttpResponse>> m_failedToStart;
 };

@@ -1,5 +1,7 @@
 #include "engine/services/HttpClient.h"
 
+#include "engine/core/Scheduler.h"
+
 #include "engine/services/HttpTestServer.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +209,33 @@ TEST_F(HttpClientTest, ACallbackMaySendTheNextRequest) {
     pollUntilDone();
     ASSERT_EQ(responses.size(), 2u);
     EXPECT_EQ(responses[1]->bodyText(), "slow 10");
+}
+
+TEST(HttpClientSchedulerTest, TheSchedulerPollsWhileRequestsArePending) {
+    HttpTestServer server;
+    eng::Scheduler scheduler;
+    HttpClient client(&scheduler);
+    std::vector<std::string> bodies;
+    auto keep = [&](HttpClient&, const std::shared_ptr<HttpResponse>& r) { bodies.push_back(r->bodyText()); };
+    client.send(HttpRequest::create(Method::Get, server.url("/hello"), keep));
+    client.send(HttpRequest::create(Method::Get, server.url("/slow?ms=100"), keep));
+
+    // Frames of 1/60 s; the transfers themselves take real time.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (bodies.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        scheduler.update(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(bodies, (std::vector<std::string>{"hello", "slow 100"}));
+    EXPECT_EQ(client.pending(), 0u);
+
+    // Idle: nothing left to poll, so a request now must schedule polling again.
+    client.send(HttpRequest::create(Method::Get, server.url("/hello"), keep));
+    while (bodies.size() < 3 && std::chrono::steady_clock::now() < deadline) {
+        scheduler.update(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(bodies.size(), 3u);
 }
 
 }  // namespace
