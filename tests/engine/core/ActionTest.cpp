@@ -190,6 +190,51 @@ TEST_F(CoreFixture, OneDescriptionRunsOnSeveralNodesThroughClones) {
     EXPECT_FLOAT_EQ(b->getPositionX(), 110);
 }
 
+// A timed action written the way the program writes its own: content size
+// from the start value to a target.
+class GrowTo : public IntervalAction {
+public:
+    static GrowTo* create(float duration, Size size) {
+        return finishCreate(new GrowTo(duration, size), true);
+    }
+    GrowTo* clone() const override { return create(getDuration(), m_end); }
+    void startWithTarget(Node* target) override {
+        IntervalAction::startWithTarget(target);
+        m_start = target->getContentSize();
+    }
+    void update(float t) override {
+        getTarget()->setContentSize({m_start.width + (m_end.width - m_start.width) * t,
+                                     m_start.height + (m_end.height - m_start.height) * t});
+    }
+
+private:
+    GrowTo(float duration, Size size) : IntervalAction(duration), m_end(size) {}
+    Size m_end;
+    Size m_start;
+};
+
+TEST_F(CoreFixture, ProgramActionsBuildOnTheIntervalBase) {
+    Node* node = addNode();
+    node->setContentSize({10, 10});
+    GrowTo* grow = GrowTo::create(0.5f, {110, 60});
+    EXPECT_EQ(grow->reverse(), nullptr) << "no reverse unless the subclass gives one";
+    node->runAction(grow);
+    stepFrames(15);
+    EXPECT_NEAR(grow->getElapsed(), 0.25f, 1e-5);
+    EXPECT_FALSE(grow->isDone());
+    EXPECT_NEAR(node->getContentSize().width, 60, 1e-3);
+    stepFrames(15);
+    EXPECT_EQ(node->getContentSize(), (Size{110, 60}));
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+
+    bool done = false;
+    node->runAction(
+        Sequence::create({GrowTo::create(0.25f, {10, 10}), CallFunc::create([&] { done = true; })}));
+    stepFrames(15);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(node->getContentSize(), (Size{10, 10}));
+}
+
 // ---------------------------------------------------------------- managing
 
 TEST_F(CoreFixture, StopByTagAndLookUpByTag) {
