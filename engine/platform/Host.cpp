@@ -145,6 +145,17 @@ void Host::checkFinalFrame(int& status) const {
     }
 }
 
+void Host::captureCurrentScreen(const std::string& file, SdlRenderer::CaptureCallback callback) {
+    if (g_current != nullptr) {
+        g_current->captureScreen(file, std::move(callback));
+        return;
+    }
+    eng::log("Host: no host runs; the screen cannot be captured to \"%s\"", file.c_str());
+    if (callback) {
+        callback(false, file);
+    }
+}
+
 void Host::captureScreen(const std::string& file, SdlRenderer::CaptureCallback callback) {
     std::string path = file;
     if (!file.empty() && file.front() != '/') {

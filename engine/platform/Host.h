@@ -28,6 +28,8 @@ public:
     // the writable directory (a name leaving it is refused); `callback` gets the
     // outcome and the full path once the frame is written, or at once on refusal.
     void captureScreen(const std::string& file, SdlRenderer::CaptureCallback callback);
+    // The same on the host running now; with none, `callback` reports failure at once.
+    static void captureCurrentScreen(const std::string& file, SdlRenderer::CaptureCallback callback);
 
     bool isInBackground() const { return m_background; }
     // Frames stepped since the host started.

@@ -150,7 +150,7 @@ TEST_F(HeadlessHostTest, CaptureNamesGoIntoTheWritableDirectory) {
     ASSERT_TRUE(host->launch());
     std::vector<std::pair<bool, std::string>> reports;
     auto record = [&](bool ok, const std::string& path) { reports.emplace_back(ok, path); };
-    host->captureScreen("screenshot.png", record);
+    eng::Host::captureCurrentScreen("screenshot.png", record);
     host->captureScreen("../escape.png", record);
     ASSERT_EQ(reports.size(), 1u) << "a refused name is reported at once";
     EXPECT_FALSE(reports[0].first);
@@ -204,6 +204,16 @@ TEST_F(HeadlessHostTest, BackgroundCancelsFingersStillDown) {
     host->send(touch(HostEvent::Kind::TouchBegan, 0, {5, 5}));
     host->enterBackground();
     EXPECT_TRUE(cancelled);
+}
+
+TEST(HostTest, CaptureWithoutAHostFailsAtOnce) {
+    bool reported = false;
+    eng::Host::captureCurrentScreen("shot.png", [&](bool ok, const std::string& path) {
+        reported = true;
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(path, "shot.png");
+    });
+    EXPECT_TRUE(reported);
 }
 
 TEST(HeadlessHostRunTest, RunWritesTheLastFrameAndFailsWhenItCannot) {
