@@ -200,6 +200,20 @@ SettingsStore::Bytes SettingsStore::getBytes(const std::string& key, const Bytes
     return value ? *value : fallback;
 }
 
+void SettingsStore::setString(const std::string& key, std::string value) {
+    if (m_secretKeys.count(key) != 0) {
+        markSecret(value);
+    }
+    set(key, std::move(value));
+}
+
+void SettingsStore::markSecretKey(const std::string& key) {
+    m_secretKeys.insert(key);
+    if (const std::string* value = find<std::string>(key)) {
+        markSecret(*value);
+    }
+}
+
 void SettingsStore::set(const std::string& key, Value value) {
     m_values[key] = std::move(value);
     m_dirty.insert(key);

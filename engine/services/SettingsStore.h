@@ -20,6 +20,9 @@ struct sqlite3_stmt;
 // changes are flushed by the destructor; the application flushes when it
 // goes to the background.
 //
+// Keys marked secret (tokens) have their string values kept out of the log
+// (eng::markSecret): the value held when the key is marked and every later one.
+//
 // A key read with another type than the one it was last set with gives the
 // caller's default, as an absent key does; the stored value is kept.
 //
@@ -52,8 +55,11 @@ public:
     void setInt(const std::string& key, int value) { set(key, value); }
     void setFloat(const std::string& key, float value) { set(key, value); }
     void setDouble(const std::string& key, double value) { set(key, value); }
-    void setString(const std::string& key, std::string value) { set(key, std::move(value)); }
+    void setString(const std::string& key, std::string value);
     void setBytes(const std::string& key, Bytes value) { set(key, std::move(value)); }
+
+    // Keeps the string values of `key` out of the log from now on.
+    void markSecretKey(const std::string& key);
 
     // Writes every change since the last flush; false (and a log line) when
     // the file cannot take them, in which case they stay pending.
@@ -83,6 +89,7 @@ private:
     sqlite3_stmt* m_upsert = nullptr;  // owned
     std::map<std::string, Value> m_values;
     std::set<std::string> m_dirty;  // keys set since the last flush
+    std::set<std::string> m_secretKeys;
 };
 
 }  // namespace eng

@@ -128,6 +128,22 @@ TEST_F(SettingsStoreTest, AKeyReadWithAnotherTypeGivesTheDefaultAndKeepsTheValue
     EXPECT_EQ(store.getFloat("k"), 0.5f);
 }
 
+TEST_F(SettingsStoreTest, ValuesOfSecretKeysStayOutOfTheLog) {
+    SettingsStore(path).setString("access_token", "tok-first-1");
+    SettingsStore store(path);
+    store.markSecretKey("access_token");
+    eng::log("loaded %s", store.getString("access_token").c_str());
+    store.setString("access_token", "tok-second-2");
+    eng::log("refreshed %s", store.getString("access_token").c_str());
+    store.setString("openid", "open-id-3");
+    eng::log("openid %s", store.getString("openid").c_str());
+    eng::clearSecrets();
+
+    EXPECT_TRUE(log.contains("loaded ***"));
+    EXPECT_TRUE(log.contains("refreshed ***"));
+    EXPECT_TRUE(log.contains("openid open-id-3")) << "other keys are not secret";
+}
+
 TEST_F(SettingsStoreTest, TheFilesAreOwnerOnly) {
     {
         SettingsStore store(path);
