@@ -76,12 +76,14 @@ public:
     void setUserObject(Ref* object);
 
     // --- geometry
+    // The overloaded setters (position, scale) are not virtual, so that no
+    // subclass hides one form by overriding the other.
     virtual void setVisible(bool visible) { m_visible = visible; }
     bool isVisible() const { return m_visible; }
     // Whether this node and all its ancestors are visible.
     bool isVisibleInTree() const;
 
-    virtual void setPosition(Vec2 position);
+    void setPosition(Vec2 position);
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     void setPositionX(float x) { setPosition(Vec2(x, m_position.y)); }
     void setPositionY(float y) { setPosition(Vec2(m_position.x, y)); }
@@ -97,7 +99,7 @@ public:
     Size getContentSize() const { return m_contentSize; }
 
     void setScale(float scale) { setScale(scale, scale); }
-    virtual void setScale(float scaleX, float scaleY);
+    void setScale(float scaleX, float scaleY);
     void setScaleX(float scaleX) { setScale(scaleX, m_scaleY); }
     void setScaleY(float scaleY) { setScale(m_scaleX, scaleY); }
     // The X scale; use getScaleY() for the other axis.
