@@ -1,5 +1,7 @@
 #include "engine/core/Scheduler.h"
 
+#include "engine/core/TransformActions.h"
+
 #include "engine/core/CoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +177,50 @@ TEST_F(CoreFixture, UpdateAddedFromAnUpdateJoinsNextStep) {
     EXPECT_TRUE(log.empty());
     step(0.016f);
     EXPECT_EQ(log, (std::vector<std::string>{"b"}));
+}
+
+TEST_F(CoreFixture, SchedulingAKeyAgainReplacesIt) {
+    Node* node = addNode();
+    std::vector<std::string> log;
+    node->schedule([&](float) { log.push_back("old"); }, "key");
+    node->schedule([&](float) { log.push_back("new"); }, "key", 0.05f);
+    stepFrames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"new"}));
+}
+
+TEST_F(CoreFixture, SchedulingAnUpdateAgainMovesItsPriority) {
+    std::vector<std::string> log;
+    Updater* a = Updater::create(&log, "a");
+    Updater* b = Updater::create(&log, "b");
+    scene->addChild(a);
+    scene->addChild(b);
+    a->scheduleUpdate(0);
+    b->scheduleUpdate(1);
+    a->scheduleUpdate(2);
+    step(0.016f);
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "a"}));
+}
+
+TEST_F(CoreFixture, PausedNodeHoldsItsCallbacksAndActions) {
+    Node* node = addNode();
+    int calls = 0;
+    node->schedule([&](float) { ++calls; }, "tick");
+    node->runAction(eng::MoveBy::create(1, {60, 0}));
+    step(1.0f / 60);
+    node->pause();
+    stepFrames(5);
+    EXPECT_EQ(calls, 1);
+    EXPECT_NEAR(node->getPositionX(), 1, 1e-4);
+    node->retain();
+    node->removeFromParent(false);
+    scene->addChild(node);
+    node->release();
+    step(1.0f / 60);
+    EXPECT_EQ(calls, 1) << "entering the scene again does not undo pause()";
+    node->resume();
+    step(1.0f / 60);
+    EXPECT_EQ(calls, 2);
+    EXPECT_NEAR(node->getPositionX(), 2, 1e-4);
 }
 
 TEST_F(CoreFixture, CallbacksPauseOffSceneAndGoAwayWithTheNode) {
