@@ -375,11 +375,10 @@ Vec2 Node::convertToWorldSpaceAR(Vec2 nodePoint) const {
     return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
 }
 
-Rect Node::getBoundingBox() const {
-    Affine t = getNodeToParentTransform();
-    const Vec2 corners[] = {t.apply({0, 0}), t.apply({m_contentSize.width, 0}),
-                            t.apply({0, m_contentSize.height}),
-                            t.apply({m_contentSize.width, m_contentSize.height})};
+Rect Node::getContentBounds(const Affine& nodeToSpace) const {
+    const Vec2 corners[] = {nodeToSpace.apply({0, 0}), nodeToSpace.apply({m_contentSize.width, 0}),
+                            nodeToSpace.apply({0, m_contentSize.height}),
+                            nodeToSpace.apply({m_contentSize.width, m_contentSize.height})};
     Vec2 low = corners[0];
     Vec2 high = corners[0];
     for (Vec2 corner : corners) {

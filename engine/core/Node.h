@@ -135,8 +135,11 @@ public:
     // The same, with the node-space origin at the anchor point.
     Vec2 convertToNodeSpaceAR(Vec2 worldPoint) const;
     Vec2 convertToWorldSpaceAR(Vec2 nodePoint) const;
-    // The content rectangle's bounds in the parent's space.
-    Rect getBoundingBox() const;
+    // The axis-aligned bounds of the content rectangle mapped through `nodeToSpace`.
+    Rect getContentBounds(const Affine& nodeToSpace) const;
+    // The same in the parent's space and in world space.
+    Rect getBoundingBox() const { return getContentBounds(getNodeToParentTransform()); }
+    Rect getWorldBoundingBox() const { return getContentBounds(getNodeToWorldTransform()); }
     // Whether the world point lies inside the content rectangle.
     bool hitTest(Vec2 worldPoint) const;
 

@@ -251,6 +251,16 @@ TEST_F(CoreFixture, BoundingBoxCoversTheTurnedContent) {
     EXPECT_NEAR(box.maxX(), 310, 1e-3);
     EXPECT_NEAR(box.minY(), 150, 1e-3);
     EXPECT_NEAR(box.maxY(), 250, 1e-3);
+
+    Node* child = addNode(node);
+    child->setContentSize({10, 10});
+    child->setPosition(0, 0);
+    eng::Rect world = child->getWorldBoundingBox();
+    // The child's corner (0, 0) sits on the parent's bottom-left, turned to (290, 250).
+    EXPECT_NEAR(world.minX(), 290, 1e-3);
+    EXPECT_NEAR(world.maxX(), 300, 1e-3);
+    EXPECT_NEAR(world.minY(), 240, 1e-3);
+    EXPECT_NEAR(world.maxY(), 250, 1e-3);
 }
 
 // ---------------------------------------------------------------- colour
