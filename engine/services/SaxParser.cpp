@@ -68,6 +68,7 @@ bool SaxParser::parseText(std::string_view text, const std::string& label) {
         return false;
     }
     XML_SetUserData(parser, &m_delegate);
+    m_parser = parser;
     XML_SetElementHandler(parser, onStart, onEnd);
 
     // expat takes an int length: feed larger texts in pieces.
@@ -87,8 +88,15 @@ bool SaxParser::parseText(std::string_view text, const std::string& label) {
                            XML_ErrorString(XML_GetErrorCode(parser))};
         log("SaxParser: %s:%d:%d: %s", label.c_str(), m_error.line, m_error.column, m_error.message.c_str());
     }
+    m_parser = nullptr;
     XML_ParserFree(parser);
     return ok;
+}
+
+int SaxParser::currentLine() const {
+    return m_parser == nullptr
+               ? 0
+               : static_cast<int>(XML_GetCurrentLineNumber(static_cast<XML_Parser>(m_parser)));
 }
 
 }  // namespace eng

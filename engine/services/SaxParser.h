@@ -54,10 +54,13 @@ public:
     bool parseText(std::string_view text, const std::string& label = "<text>");
 
     const SaxError& error() const { return m_error; }
+    // The line (from 1) of the tag being delivered; for the delegate's own messages. 0 outside a parse.
+    int currentLine() const;
 
 private:
     SaxDelegate& m_delegate;  // not owned
     SaxError m_error;
+    void* m_parser = nullptr;  // XML_Parser while a parse runs
 };
 
 }  // namespace eng
