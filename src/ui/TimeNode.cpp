@@ -1,0 +1,9 @@
+#include "ui/TimeNode.h"
+
+#include "ui/TimeManager.h"
+
+TimeNode::~TimeNode() {
+    if (m_bUsed) {
+        TimeManager::Instance()->removeByPoint(this);
+    }
+}
