@@ -34,9 +34,13 @@ Canvas TileArt::laid(const TileForm& form, const TileDef* tile) const {
     Shape upperEdge = Shape::roundRect(0, 0, W, H - D * 0.55f, R);
     c.fill(upperEdge, upper);
 
-    Shape top = Shape::roundRect(0, 0, W, H - D, R);
+    // A standing tile seen from above shows its back layer as a cap over the face.
+    const float cap = tile ? static_cast<float>(form.cap) : 0.0f;
+    if (cap > 0)
+        c.fill(Shape::roundRect(0, 0, W, H - D, R), linear({0, 0}, back.shade(1.2f), {0, cap}, back));
+    Shape top = Shape::roundRect(0, cap, W, H - D - cap, R);
     if (tile) {
-        c.fill(top, linear({0, 0}, ivory.shade(1.04f), {W * 0.3f, H - D}, ivory.mix(ivoryShade, 0.35f)));
+        c.fill(top, linear({0, cap}, ivory.shade(1.04f), {W * 0.3f, H - D}, ivory.mix(ivoryShade, 0.35f)));
     } else {
         c.fill(top, linear({0, 0}, back.shade(1.2f), {W * 0.4f, H - D}, back.shade(0.9f)));
     }
@@ -45,12 +49,12 @@ Canvas TileArt::laid(const TileForm& form, const TileDef* tile) const {
 
     if (tile) {
         // The face art is drawn upright and turned to the seat's "up".
-        float margin = std::max(2.0f, std::min(W, H - D) * 0.07f);
+        float margin = std::max(2.0f, std::min(W, H - D - cap) * 0.07f);
         int fw = static_cast<int>(std::lround(W - 2 * margin));
-        int fh = static_cast<int>(std::lround(H - D - 2 * margin));
+        int fh = static_cast<int>(std::lround(H - D - cap - 2 * margin));
         bool sideways = (form.turn % 2) != 0;
         Canvas art = m_kFace.draw(*tile, sideways ? fh : fw, sideways ? fw : fh).rotated(form.turn);
-        c.draw(art, static_cast<int>(std::lround(margin)), static_cast<int>(std::lround(margin)));
+        c.draw(art, static_cast<int>(std::lround(margin)), static_cast<int>(std::lround(cap + margin)));
     } else {
         // A faint diamond on the back so a face-down tile does not read as a blank.
         float cx = W / 2, cy = (H - D) / 2, s = std::min(W, H - D) * 0.22f;

@@ -15,6 +15,7 @@ struct TileForm {
                          // "side": standing, seen edge-on
     int width = 0, height = 0;
     int depth = 0;        // pixels of the tile's edge shown below the top surface
+    int cap = 0;          // pixels of the back layer shown above the face (standing tiles)
     int turn = 0;         // quarter turns clockwise of the face (a seat's "up")
     bool mirror = false;  // side look: face layer on the right instead of the left
     bool faces = true;    // false: only the back exists (other seats' standing hands)

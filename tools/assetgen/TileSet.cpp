@@ -53,10 +53,12 @@ bool TileSet::load(const DefsFile& tiles, const DefsFile& forms, std::vector<std
         f.width = static_cast<int>(r->needNumber("w"));
         f.height = static_cast<int>(r->needNumber("h"));
         f.depth = static_cast<int>(r->number("depth", 0));
+        f.cap = static_cast<int>(r->number("cap", 0));
         f.turn = static_cast<int>(r->number("turn", 0));
         f.mirror = r->text("mirror") == "yes";
         f.faces = r->text("faces", "yes") == "yes";
-        if (f.width < 8 || f.height < 8 || f.depth < 0 || f.depth >= f.height / 2)
+        if (f.width < 8 || f.height < 8 || f.depth < 0 || f.depth >= f.height / 2 || f.cap < 0 ||
+            f.cap + f.depth >= f.height / 2)
             r->note("implausible size");
         problems.insert(problems.end(), r->problems().begin(), r->problems().end());
         m_kForms.push_back(f);
