@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/SpriteFrame.h"
+#include "engine/services/AtlasReader.h"
 
 #include <string>
 #include <unordered_map>
@@ -14,6 +15,15 @@ class SpriteFrameCache {
 public:
     static SpriteFrameCache& instance();
     ~SpriteFrameCache();
+
+    // Adds the frames of the atlas description `atlasFile` (a resource name,
+    // docs/atlas-format.md) cut from the picture `imageFile`, or from the picture
+    // the description names when `imageFile` is empty. Frames that reach outside
+    // the picture are left out and logged. False (and a log line) when the
+    // description or the picture cannot be read.
+    bool addSpriteFramesWithFile(const std::string& atlasFile, const std::string& imageFile = {});
+    // The same for a description already read; false when `texture` is null.
+    bool addSpriteFrames(const Atlas& atlas, Texture* texture, const std::string& label);
 
     // Files `frame` under `name`, replacing a frame of that name.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
