@@ -47,6 +47,10 @@ protected:
         }
         return done();
     }
+    // Frames with the same pauses, for outcomes that show as nothing happening.
+    void settle(int count = 20) {
+        stepUntil([] { return false; }, 1.0f / 60, count);
+    }
 
     int frames = 0;
 };
