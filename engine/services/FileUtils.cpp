@@ -63,15 +63,21 @@ bool writeAll(int fd, const unsigned char* data, size_t size) {
     return true;
 }
 
-std::optional<std::vector<unsigned char>> readWhole(const std::string& path) {
+// The whole file in one read when its size is known, in pieces otherwise (pipes, /proc).
+template <typename Container>
+std::optional<Container> readWhole(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         return std::nullopt;
     }
-    std::vector<unsigned char> bytes;
-    unsigned char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    Container bytes;
+    struct stat st;
+    if (::fstat(fileno(file), &st) == 0 && st.st_size > 0) {
+        bytes.resize(static_cast<size_t>(st.st_size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    }
+    char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
     bool failed = std::ferror(file) != 0;
@@ -153,25 +159,26 @@ bool FileUtils::exists(const std::string& name) const {
     return !fullPath(name).empty();
 }
 
-std::optional<std::vector<unsigned char>> FileUtils::readBytes(const std::string& name) const {
+template <typename Container>
+std::optional<Container> FileUtils::read(const std::string& name) const {
     std::string path = fullPath(name);
     if (path.empty()) {
         log("FileUtils: no file \"%s\" in the search paths", name.c_str());
         return std::nullopt;
     }
-    std::optional<std::vector<unsigned char>> bytes = readWhole(path);
+    std::optional<Container> bytes = readWhole<Container>(path);
     if (!bytes) {
         log("FileUtils: cannot read \"%s\": %s", path.c_str(), std::strerror(errno));
     }
     return bytes;
 }
 
+std::optional<std::vector<unsigned char>> FileUtils::readBytes(const std::string& name) const {
+    return read<std::vector<unsigned char>>(name);
+}
+
 std::optional<std::string> FileUtils::readText(const std::string& name) const {
-    std::optional<std::vector<unsigned char>> bytes = readBytes(name);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    return std::string(bytes->begin(), bytes->end());
+    return read<std::string>(name);
 }
 
 void FileUtils::setAppName(const std::string& app) {

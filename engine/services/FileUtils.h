@@ -83,6 +83,8 @@ public:
 
 private:
     FileUtils();
+    template <typename Container>
+    std::optional<Container> read(const std::string& name) const;
     static std::string withSlash(std::string dir);
     static std::string defaultAssetsDir();
     std::string defaultWritableDir() const;
