@@ -56,6 +56,7 @@ const char* CommandLine::usage() {
            "  --no-pictures        skip the pictures\n"
            "  --contact-sheet PATH write one overview picture of every tile in every form,\n"
            "                       the digits, buttons and badges to PATH, and nothing else\n"
+           "                       (--only limits it too)\n"
            "  --help               show this text\n"
            "\n"
            "Needs the CJK font found by fontconfig (fonts-wqy-microhei) and, for sounds,\n"

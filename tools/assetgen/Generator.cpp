@@ -107,15 +107,21 @@ int Generator::writeAssets(const Painters* painters, const std::vector<UiSet::Jo
 int Generator::writeContactSheet(const Painters& painters, const std::vector<UiSet::Job>& jobs,
                                  TextPainter& text) {
     const TileArt& art = painters.art;
+    // --only limits the sheet as it limits a run.
+    const Output filter("", m_kOptions.only);
     ContactSheet sheet(kSheetWidth);
     for (const TileForm& form : m_kTileSet.forms()) {
         std::vector<Canvas> pictures;
         if (form.faces) {
-            for (const TileDef& tile : m_kTileSet.tiles())
-                pictures.push_back(art.face(form, tile));
+            for (const TileDef& tile : m_kTileSet.tiles()) {
+                if (filter.wants(form.prefix + tile.fileCode() + ".png"))
+                    pictures.push_back(art.face(form, tile));
+            }
         }
-        pictures.push_back(art.back(form));
-        sheet.section(form.name + "  " + form.prefix, std::move(pictures));
+        if (filter.wants(form.prefix + "00.png"))
+            pictures.push_back(art.back(form));
+        if (!pictures.empty())
+            sheet.section(form.name + "  " + form.prefix, std::move(pictures));
     }
     // Everything else, grouped by kind, in definition order; backgrounds and pages are shown reduced.
     std::vector<std::string> kinds;
@@ -126,7 +132,7 @@ int Generator::writeContactSheet(const Painters& painters, const std::vector<UiS
     for (const std::string& kind : kinds) {
         std::vector<Canvas> pictures;
         for (const UiSet::Job& job : jobs) {
-            if (job.kind != kind)
+            if (job.kind != kind || !filter.wants(job.path))
                 continue;
             Canvas c = job.draw();
             if (c.width() > 600) {
@@ -137,7 +143,8 @@ int Generator::writeContactSheet(const Painters& painters, const std::vector<UiS
             }
             pictures.push_back(std::move(c));
         }
-        sheet.section(kind, std::move(pictures));
+        if (!pictures.empty())
+            sheet.section(kind, std::move(pictures));
     }
     std::string error;
     if (!sheet.render(text).savePng(m_kOptions.contactSheet, error)) {

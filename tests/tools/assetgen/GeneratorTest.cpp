@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -146,6 +148,22 @@ TEST(AssetGenerator, WritesUnderTheResourceNamesOfTheAssetsFolder) {
     for (const auto& [name, bytes] : files) {
         EXPECT_TRUE(fs::is_regular_file(fs::path(MAHJONG_SOURCE_DIR) / "assets" / name)) << name;
     }
+}
+
+TEST(AssetGenerator, ContactSheetShowsTheChosenPicturesOnOnePicture) {
+    TempDir out, scratch;
+    fs::path sheet = out.path / "sheet.png";
+    Result run = runGenerator({"--contact-sheet", sheet.string(), "--only", "NewUI/NewUI/GameOZMJ/2/",
+                               "--only", "NewUI/NewUI/public/BigYellow"},
+                              scratch.path);
+    ASSERT_EQ(run.status, 0) << run.err;
+    SDL_Surface* s = IMG_Load(sheet.c_str());
+    ASSERT_NE(s, nullptr) << IMG_GetError();
+    // 43 result-panel tiles of 84 points in rows of a 2400-point sheet, then the digits.
+    EXPECT_EQ(s->w, 2400);
+    EXPECT_GT(s->h, 2 * 122 + 52);
+    SDL_FreeSurface(s);
+    EXPECT_EQ(readTree(out.path).size(), 1u) << "the sheet is the only file written";
 }
 
 TEST(AssetGenerator, NamesTheMissingSynthesiser) {
