@@ -121,7 +121,8 @@ Canvas SceneArt::effectFrame(int size, const std::string& word, const Colour& co
                              int count) const {
     Canvas c(size, size);
     const float S = static_cast<float>(size), m = S / 2;
-    float t = count > 1 ? static_cast<float>(index) / (count - 1) : 1.0f;
+    // Frame 0 is shown at once, so it already carries the word.
+    float t = count > 0 ? static_cast<float>(index + 1) / count : 1.0f;
     float appear = easeOut(std::min(1.0f, t / 0.45f));
     float fade = t > 0.8f ? 1 - (t - 0.8f) / 0.2f * 0.6f : 1.0f;
     // Rays turning behind the word.
