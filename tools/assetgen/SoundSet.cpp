@@ -85,7 +85,7 @@ bool SoundSet::load(const DefsFile& defs, std::vector<std::string>& problems) {
     return problems.empty();
 }
 
-std::vector<SoundSet::Job> SoundSet::jobs() {
+std::vector<SoundSet::Job> SoundSet::jobs() const {
     auto tools = std::make_shared<Tools>();
     std::vector<Job> out;
     int bitrate = m_iSpeechBitrate;

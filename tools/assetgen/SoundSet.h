@@ -33,12 +33,9 @@ public:
 
     bool load(const DefsFile& defs, std::vector<std::string>& problems);
     // The jobs of every sound; the encoder and synthesiser paths are looked up on first use.
-    std::vector<Job> jobs();
+    std::vector<Job> jobs() const;
     // Runs the jobs the output wants; false with error set on the first failure.
     static bool generate(const std::vector<Job>& jobs, Output& out, std::string& error);
-
-    const std::vector<Voice>& voices() const { return m_kVoices; }
-    const std::vector<Word>& words() const { return m_kWords; }
 
 private:
     struct Effect {

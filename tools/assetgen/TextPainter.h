@@ -26,8 +26,6 @@ public:
     TextPainter(const TextPainter&) = delete;
     TextPainter& operator=(const TextPainter&) = delete;
 
-    const std::string& fontPath() const { return m_kPath; }
-
     // The text's ink at pixel size, cropped to its bounds.
     Canvas render(const std::string& utf8, int pixelSize, const Style& style);
     // The largest rendering (up to maxSize) whose ink fits in w × h.
