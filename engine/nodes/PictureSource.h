@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/render/SpriteFrame.h"
+
+#include <string>
+
+// How the nodes and widgets turn a picture name into something to draw: a
+// frame of the sprite-frame cache when one has that name (atlases loaded by
+// the skins), otherwise the whole picture file through the texture cache.
+namespace eng {
+
+// The frame for `name`, autoreleased; null (logged by the texture cache) when
+// it is neither a cached frame nor a readable picture.
+SpriteFrame* findPicture(const std::string& name);
+
+}  // namespace eng

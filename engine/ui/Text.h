@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/nodes/LabelTTF.h"
+#include "engine/ui/Widget.h"
+
+#include <string>
+
+// A widget that shows one text in a TrueType font. Without a text area its
+// content size is the rendered text's; with one, the text wraps inside the
+// area and is aligned there. An outline draws the text in the outline colour
+// shifted by its width in the four directions behind the text itself.
+namespace eng {
+
+class LabelTTF;
+
+class Text : public Widget {
+public:
+    static Text* create();
+    // An empty font name means the engine's default font.
+    static Text* create(const std::string& text, const std::string& fontName, float fontSize);
+    ~Text() override;
+    const char* typeName() const override { return "Text"; }
+
+    void setString(const std::string& text);
+    const std::string& getString() const;
+    void setFontName(const std::string& fontName);
+    const std::string& getFontName() const;
+    void setFontSize(float size);
+    float getFontSize() const;
+    void setTextColor(Color3B color);
+    Color3B getTextColor() const;
+    void setTextHorizontalAlignment(TextHAlignment alignment);
+    TextHAlignment getTextHorizontalAlignment() const;
+    void setTextVerticalAlignment(TextVAlignment alignment);
+    TextVAlignment getTextVerticalAlignment() const;
+    // A zero size switches the area off.
+    void setTextAreaSize(Size size);
+    Size getTextAreaSize() const;
+
+    // Width in points; 0 switches the outline off.
+    void enableOutline(Color4B color, int width);
+    void disableOutline() { enableOutline({}, 0); }
+    int getOutlineWidth() const { return m_outlineWidth; }
+    Color4B getOutlineColor() const { return m_outlineColor; }
+
+    // The size the text needs (the area's when one is set).
+    Size textSize() const;
+
+    void draw(Renderer& renderer, const Affine& world) override;
+
+protected:
+    Text() = default;
+    bool init() override;
+
+private:
+    void fitContent();
+
+    LabelTTF* m_label = nullptr;    // retained, drawn as a part
+    LabelTTF* m_outline = nullptr;  // retained while an outline is on
+    Color4B m_outlineColor{0, 0, 0, 255};
+    int m_outlineWidth = 0;
+};
+
+}  // namespace eng
