@@ -12,10 +12,10 @@ endfunction()
 
 # mahjong_test(NAME SOURCES... [LIBS ...])
 # A GoogleTest program in build/bin, its cases registered with ctest. Tests
-# never need a display or a sound device.
+# never need a display or a sound device (tests/TestEnvironment.cpp).
 function(mahjong_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
+    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/TestEnvironment.cpp)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/src
         ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
@@ -27,9 +27,7 @@ function(mahjong_test name)
         DISCOVERY_MODE PRE_TEST
         NO_PRETTY_VALUES
         DISCOVERY_TIMEOUT 60
-        WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-        PROPERTIES ENVIRONMENT
-            "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;MAHJONG_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+        WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()
 
 # mahjong_bench(NAME SOURCES... [LIBS ...])
