@@ -12,6 +12,7 @@ help:
 	@echo "make bench   build Release and run every benchmark program (figure lines at the end)"
 	@echo "make fuzz    build the libFuzzer targets with clang into $(FUZZBUILD)"
 	@echo "make format  format every C++ file with the project's .clang-format"
+	@echo "make assets  regenerate the pictures and sounds under assets/"
 
 deps:
 	@scripts/install-deps.sh
