@@ -11,6 +11,7 @@ namespace {
 // Every engine assembles its reads here: all of them run on the main thread
 // and are done with it before a read event returns.
 unsigned char s_cbRecvBuffer[SIZE_TCP_BUFFER];
+bool s_bReadLog = true;
 
 const CipherMaterial& installedOrEmpty() {
     static const CipherMaterial none;
@@ -19,6 +20,10 @@ const CipherMaterial& installedOrEmpty() {
 }
 
 }  // namespace
+
+void CSocketEngine::setReadLog(bool on) {
+    s_bReadLog = on;
+}
 
 ISocketEngine* ISocketEngine::create() {
     return new CSocketEngine();
@@ -195,7 +200,9 @@ CSocketEngine::ReadResult CSocketEngine::dispatch(unsigned char* packet, int siz
         }
         return ReadResult::Continue;
     }
-    eng::log("REV- --main command---- %d -- Sub Command ----%d---\n", main, sub);
+    if (s_bReadLog) {
+        eng::log("REV- --main command---- %d -- Sub Command ----%d---\n", main, sub);
+    }
     if (m_pSocketEngineSink == nullptr) {
         return ReadResult::Continue;
     }

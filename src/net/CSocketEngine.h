@@ -41,6 +41,10 @@ public:
     // benchmarks and fuzzing can feed the receive path without a socket.
     void onSocketData(void* data, int dataSize) override;
 
+    // The "REV-" line logged for every packet handed to a sink; on by
+    // default. Off for measuring the receive path without the log's I/O.
+    static void setReadLog(bool on);
+
     int pendingSize() const { return m_nPendingSize; }
     const CipherState& cipher() const { return m_kCipher; }
 
