@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace eng {
@@ -32,6 +33,16 @@ struct SdlVideo {
     }
 };
 
+// Without a display SDL falls back to its offscreen driver: a window nobody
+// sees that would run until killed. Only a driver asked for by name (tests
+// set "dummy") may be one without a screen.
+bool noScreenUnasked() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool screenless =
+        driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    return screenless && SDL_getenv("SDL_VIDEODRIVER") == nullptr;
+}
+
 struct WindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 };
@@ -53,6 +64,11 @@ int WindowHost::run(Application& app, const RunLimits& limits) {
 int WindowHost::loop(const RunLimits& limits) {
     SdlVideo video;
     if (!video.ok) {
+        return 1;
+    }
+    if (noScreenUnasked()) {
+        eng::log("WindowHost: no display to open a window on (SDL video driver \"%s\")",
+                 SDL_GetCurrentVideoDriver());
         return 1;
     }
     WindowConfig config = application().windowConfig();
