@@ -52,6 +52,21 @@ TEST_F(FileUtilsTest, TheAssetsFolderIsSearchedBeforeAddedPaths) {
     EXPECT_EQ(files.searchPaths(), (std::vector<std::string>{assets.path(), extra.path()}));
 }
 
+TEST_F(FileUtilsTest, TheAssetsFolderComesFromTheEnvironmentUnlessSet) {
+    const char* old = std::getenv("MAHJONG_ASSETS");
+    std::string saved = old ? old : "";
+    ::setenv("MAHJONG_ASSETS", extra.path().c_str(), 1);
+    files.reset();
+    EXPECT_EQ(files.assetsDir(), extra.path());
+    files.setAssetsDir(assets.path());
+    EXPECT_EQ(files.assetsDir(), assets.path()) << "--assets wins";
+
+    ::unsetenv("MAHJONG_ASSETS");
+    files.reset();
+    EXPECT_EQ(files.assetsDir().substr(files.assetsDir().size() - 7), "assets/");
+    old ? ::setenv("MAHJONG_ASSETS", saved.c_str(), 1) : ::unsetenv("MAHJONG_ASSETS");
+}
+
 TEST_F(FileUtilsTest, AFullPathIsTakenAsItIs) {
     put(extra / "voice.wav", "RIFF");
     EXPECT_EQ(files.fullPath(extra / "voice.wav"), extra / "voice.wav");
