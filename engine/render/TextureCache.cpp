@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/services/FileUtils.h"
 
+#include <filesystem>
+
 namespace eng {
 
 TextureCache& TextureCache::instance() {
@@ -20,6 +22,9 @@ Texture* TextureCache::addImage(const std::string& file) {
         return nullptr;
     }
     std::string path = FileUtils::instance().fullPath(file);
+    if (!path.empty()) {
+        path = std::filesystem::path(path).lexically_normal().string();  // "a/./b.png" is "a/b.png"
+    }
     if (path.empty()) {
         eng::log("TextureCache: missing picture %s (searched %s)", file.c_str(),
                  FileUtils::instance().assetsDir().c_str());

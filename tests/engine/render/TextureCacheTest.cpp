@@ -40,6 +40,7 @@ TEST_F(TextureCacheTest, ResourceNameAndFullPathGiveTheSameTexture) {
     EXPECT_EQ(byName->path(), assets / "pics/a.png");
     EXPECT_EQ(cache.addImage("pics/a.png"), byName);
     EXPECT_EQ(cache.addImage(assets / "pics/a.png"), byName);
+    EXPECT_EQ(cache.addImage("./pics/../pics/a.png"), byName) << "one file, one key";
     EXPECT_EQ(cache.textureForKey(assets / "pics/a.png"), byName);
     EXPECT_NE(cache.addImage("b.png"), byName);
 }
