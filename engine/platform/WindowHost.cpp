@@ -56,6 +56,15 @@ void WindowHost::updateTextInput() {
     }
 }
 
+void WindowHost::waitForNextFrame(uint64_t frameStart) {
+    double interval = Director::instance().getAnimationInterval();
+    double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) /
+                   static_cast<double>(SDL_GetPerformanceFrequency());
+    if (spent < interval && !isInBackground()) {
+        SDL_Delay(static_cast<Uint32>((interval - spent) * 1000));
+    }
+}
+
 int WindowHost::run(Application& app, const RunLimits& limits) {
     WindowHost host(app);
     return host.loop(limits);
@@ -130,6 +139,7 @@ int WindowHost::loop(const RunLimits& limits) {
             renderer->present();
         }
         running = !lastFrame;
+        waitForNextFrame(now);
     }
     checkFinalFrame(status);
     setRenderer(nullptr);

@@ -3,6 +3,8 @@
 #include "engine/platform/Host.h"
 #include "engine/platform/RunLimits.h"
 
+#include <cstdint>
+
 // The desktop host: an SDL window whose frame loop runs in real time (each
 // frame steps the scene by the time since the last one), with the mouse and
 // fingers as touches, the keyboard and text input as key and text events,
@@ -20,6 +22,8 @@ private:
     int loop(const RunLimits& limits);
     // Shows or hides the on-screen keyboard (starts or stops SDL text input) as edit boxes want.
     void updateTextInput();
+    // Keeps to the Director's animation interval where vsync does not (no vsync, a faster display).
+    void waitForNextFrame(uint64_t frameStart);
 };
 
 }  // namespace eng
