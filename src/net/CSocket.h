@@ -5,10 +5,11 @@
 
 // The client socket with one listener: every event of the delegate is
 // passed on to the ISocketSink. Reference-counted like every scheduled
-// engine object: create() returns it with the creator's reference.
+// engine object: `new CSocket` leaves the creator holding its reference,
+// which it gives up with release().
 class CSocket final : public TQClientNetDelegate {
 public:
-    static CSocket* create() { return new CSocket(); }
+    CSocket() = default;
 
     // Not owned, may be null.
     void setSocketSink(ISocketSink* sink) { m_pSocketSink = sink; }
@@ -21,8 +22,6 @@ public:
     bool isAlive() const { return isConnected(); }
 
 private:
-    CSocket() = default;
-
     void onMessageReceived(char* data, unsigned int length) override;
     void onConnected() override;
     void onConnectTimeout() override;

@@ -37,13 +37,13 @@ CSocketEngine::CSocketEngine()
     : m_bHasMaterial(CipherMaterial::installed() != nullptr),
       m_kMaterial(installedOrEmpty()),
       m_kCipher(m_kMaterial) {
-    m_pSocket = CSocket::create();
+    m_pSocket = new CSocket();
     m_pSocket->setSocketSink(this);
 }
 
 CSocketEngine::CSocketEngine(const CipherMaterial& material, CipherState::Clock clock)
     : m_bHasMaterial(true), m_kMaterial(material), m_kCipher(m_kMaterial, std::move(clock)) {
-    m_pSocket = CSocket::create();
+    m_pSocket = new CSocket();
     m_pSocket->setSocketSink(this);
 }
 

@@ -3,7 +3,9 @@
 // The listener of one socket engine: the connection's life-cycle and every
 // deciphered packet except the keep-alive, which the engine answers itself.
 // Implemented by the missions and the game-server client. Every call comes
-// from the engine's per-frame poll on the main thread.
+// from the engine's per-frame poll on the main thread. A sink may
+// disconnect or reconnect its engine from any event, but must not destroy
+// it there: the engine is still working on the read.
 class ISocketEngineSink {
 public:
     virtual ~ISocketEngineSink() = default;

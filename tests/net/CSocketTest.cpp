@@ -31,7 +31,7 @@ class CSocketTest : public NetFixture {
 protected:
     void SetUp() override {
         NetFixture::SetUp();
-        socket = CSocket::create();
+        socket = new CSocket();
         socket->setSocketSink(&sink);
     }
     void TearDown() override {
