@@ -1,0 +1,3 @@
+#include "plaza/CGlobalUnits.h"
+
+CGlobalUnits gGlobalUnits;
