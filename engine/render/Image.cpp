@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <climits>
+
 namespace eng {
 namespace {
 
@@ -66,6 +68,10 @@ std::unique_ptr<Image> Image::fromFile(const std::string& path) {
 std::unique_ptr<Image> Image::fromMemory(const void* data, size_t size, const std::string& label) {
     if (data == nullptr || size == 0) {
         eng::log("Image: %s is empty", label.c_str());
+        return nullptr;
+    }
+    if (size > static_cast<size_t>(INT_MAX)) {
+        eng::log("Image: %s is too large (%zu bytes)", label.c_str(), size);
         return nullptr;
     }
     return decode(SDL_RWFromConstMem(data, static_cast<int>(size)), label);
