@@ -144,8 +144,9 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
         result =
             SDL_RenderGeometry(m_renderer, sdlTexture, m_vertices.data(), vertexCount, indices, indexCount);
     }
-    if (result != 0) {
-        eng::log("SdlRenderer: triangles not drawn: %s", SDL_GetError());
+    if (result != 0 && !m_drawFailureLogged) {
+        eng::log("SdlRenderer: triangles not drawn (logged once): %s", SDL_GetError());
+        m_drawFailureLogged = true;
     }
 }
 

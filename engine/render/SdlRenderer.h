@@ -78,6 +78,7 @@ private:
     std::vector<PixelClip> m_clips;
     std::vector<SDL_Vertex> m_vertices;  // reused between calls
     std::vector<PendingCapture> m_captures;
+    bool m_drawFailureLogged = false;  // a bad quad fails again every frame
 };
 
 }  // namespace eng

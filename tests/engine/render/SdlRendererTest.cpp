@@ -145,6 +145,18 @@ TEST_F(SdlRendererTest, TexturedTrianglesSampleTheTopLeftOfThePictureAtUvZero) {
     texture->release();
 }
 
+TEST_F(SdlRendererTest, BadIndicesDrawNothingAndAreLoggedOnce) {
+    LogLines log;
+    Vertex v[3] = {{{0, 0}, kRed, {}}, {{50, 0}, kRed, {}}, {{0, 50}, kRed, {}}};
+    const int indices[6] = {0, 1, 7, 0, 2, -1};
+    for (int frameIndex = 0; frameIndex < 3; ++frameIndex) {
+        renderer->drawTriangles(nullptr, v, 3, indices, 6, BlendMode::Alpha);
+    }
+    EXPECT_EQ(at(*frame(), {5, 5}), kBlack);
+    EXPECT_EQ(log.all().size(), 1u);
+    EXPECT_TRUE(log.contains("triangles not drawn"));
+}
+
 TEST_F(SdlRendererTest, CaptureWritesTheFinishedFrameAndReportsThePath) {
     TempDir dir;
     std::vector<std::pair<bool, std::string>> reports;
