@@ -21,6 +21,8 @@ struct SdlVideo {
     SdlVideo() {
         // One finger is one touch: no mouse events made up from fingers.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        // Scaled pictures in a window are smoothed; offscreen frames stay exact.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         if (!ok) {
             eng::log("WindowHost: no video: %s", SDL_GetError());
@@ -30,6 +32,8 @@ struct SdlVideo {
         if (ok) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         }
+        SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
+        SDL_ResetHint(SDL_HINT_TOUCH_MOUSE_EVENTS);
     }
 };
 
