@@ -66,7 +66,6 @@ public:
     // What the box shows now: the text (starred for passwords) or the placeholder.
     std::string displayedText() const;
 
-    void setContentSize(Size size) override;
     void draw(Renderer& renderer, const Affine& world) override;
     void onExit() override;
 

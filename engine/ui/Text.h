@@ -16,8 +16,10 @@ class LabelTTF;
 class Text : public Widget {
 public:
     static Text* create();
-    // An empty font name means the engine's default font.
-    static Text* create(const std::string& text, const std::string& fontName, float fontSize);
+    // An empty font name means the engine's default font; a zero area size means no area.
+    static Text* create(const std::string& text, const std::string& fontName, float fontSize, Size area = {},
+                        TextHAlignment hAlignment = TextHAlignment::Left,
+                        TextVAlignment vAlignment = TextVAlignment::Top);
     ~Text() override;
     const char* typeName() const override { return "Text"; }
 
@@ -50,7 +52,9 @@ public:
 
 protected:
     Text() = default;
-    bool init() override;
+    // Draws the text once, with every setting at hand.
+    bool initWithLabel(const std::string& text, const std::string& fontName, float fontSize, Size area,
+                       TextHAlignment hAlignment, TextVAlignment vAlignment);
 
 private:
     void fitContent();
