@@ -195,26 +195,36 @@ TEST_P(SettingsBrokenFileTest, IsMovedAsideAndAFreshStoreIsMade) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SettingsBrokenFileTest,
-    ::testing::Values(BrokenCase{"Text",
-                                 [](const std::string& p) {
-                                     std::ofstream out(p);
-                                     for (int i = 0; i < 200; ++i) {
-                                         out << "this is not a database\n";
-                                     }
-                                 }},
-                      BrokenCase{
-                          "ShortBinary",
-                          [](const std::string& p) { std::ofstream(p, std::ios::binary) << "\x01\x02\x03"; }},
-                      BrokenCase{"AnotherSchema",
-                                 [](const std::string& p) {
-                                     // A valid database of the wrong shape.
-                                     sqlite3* db = nullptr;
-                                     sqlite3_open(p.c_str(), &db);
-                                     sqlite3_exec(
-                                         db, "CREATE TABLE settings (a); INSERT INTO settings VALUES (1);",
-                                         nullptr, nullptr, nullptr);
-                                     sqlite3_close(db);
-                                 }}),
+    ::testing::Values(
+        BrokenCase{"Text",
+                   [](const std::string& p) {
+                       std::ofstream out(p);
+                       for (int i = 0; i < 200; ++i) {
+                           out << "this is not a database\n";
+                       }
+                   }},
+        BrokenCase{"ShortBinary",
+                   [](const std::string& p) { std::ofstream(p, std::ios::binary) << "\x01\x02\x03"; }},
+        BrokenCase{"TruncatedStore",
+                   [](const std::string& p) {
+                       {
+                           SettingsStore store(p);
+                           for (int i = 0; i < 2000; ++i) {
+                               store.setString("key" + std::to_string(i), std::string(100, 'v'));
+                           }
+                       }
+                       // The last close folded the journal into the file; cut it in half.
+                       std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2);
+                   }},
+        BrokenCase{"AnotherSchema",
+                   [](const std::string& p) {
+                       // A valid database of the wrong shape.
+                       sqlite3* db = nullptr;
+                       sqlite3_open(p.c_str(), &db);
+                       sqlite3_exec(db, "CREATE TABLE settings (a); INSERT INTO settings VALUES (1);",
+                                    nullptr, nullptr, nullptr);
+                       sqlite3_close(db);
+                   }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // The child sets and flushes in a loop and reports each completed flush on a
