@@ -1,0 +1,59 @@
+#include "engine/render/Image.h"
+#include "engine/services/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+// The built client executable, run as a user runs it.
+namespace {
+
+int runMahjong(std::vector<std::string> args) {
+    std::string program = std::string(MAHJONG_BINARY_DIR) + "/bin/mahjong";
+    args.insert(args.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        return -1;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(MahjongExecutableTest, HeadlessTestSceneWritesAPictureWithContent) {
+    TempDir dir;
+    ASSERT_EQ(runMahjong({"--headless", "--test-scene", "--frames", "60", "--screenshot", dir / "s.png",
+                          "--data-dir", dir / "data"}),
+              0);
+    auto shot = eng::Image::fromFile(dir / "s.png");
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->width(), 1280);
+    EXPECT_EQ(shot->height(), 720);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < shot->height(); y += 8) {
+        for (int x = 0; x < shot->width(); x += 8) {
+            eng::Color4B c = shot->pixel(x, y);
+            colours.insert(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+        }
+    }
+    EXPECT_GT(colours.size(), 50u) << "layers and gradient sprites, not a blank frame";
+}
+
+TEST(MahjongExecutableTest, HelpAndBadOptionsExitWithoutRunning) {
+    EXPECT_EQ(runMahjong({"--help"}), 0);
+    EXPECT_EQ(runMahjong({"--frames", "none"}), 2);
+}
+
+}  // namespace
