@@ -1,0 +1,165 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "ui/GxSingleton.h"
+#include "ui/WidgetInfo.h"
+#include "ui/WidgetUserInfo.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+class IntervalAction;
+class Node;
+}  // namespace eng
+
+// The registry and factory of the scripted UI. It keeps the skin templates,
+// builds widget nodes from them (node, children, properties, user record,
+// automatic actions), applies properties by widget type, runs scripted
+// actions, and routes widget input: screens register callbacks by widget
+// name, and a release calls every callback of that name, then carries out
+// the button bindings written in the scripts. Main thread only.
+//
+// Index: registry and building (WidgetManager.cpp), node creation per type
+// (WidgetManagerCreate.cpp), properties (WidgetManagerProperty.cpp), input
+// (WidgetManagerInput.cpp), scripted actions (WidgetManagerAction.cpp).
+class WidgetManager : public GxSingleton<WidgetManager>, public eng::Ref {
+public:
+    // A screen callback: (sender node, its record; null from a "CallButton" action).
+    using ButtonCallback = std::function<void(eng::Ref* sender, WidgetUserInfo* info)>;
+    struct Button_CBInfo {
+        std::string name;
+        eng::Ref* target = nullptr;  // not owned, not retained
+        ButtonCallback function;
+    };
+    using PropertyHandler = void (WidgetManager::*)(eng::Node* node, const std::string& key,
+                                                    const std::string& value);
+    // Input of a touch-capable widget.
+    enum class TouchEvent { Began, Moved, Ended, Canceled };
+
+    WidgetManager();
+    ~WidgetManager() override;
+
+    // --- registry and building
+    // Registers a top-level template under its name; false (nothing taken)
+    // for an empty name or one already registered, whose first template stays.
+    bool addWidgetInfo(std::unique_ptr<WidgetInfo>& info);
+    // The registered template, or null (with a log line when `report`).
+    WidgetInfo* getWidgetInfo(std::string_view name, bool report = true) const;
+    // Builds the widget under parent; null (with a log line) when the type
+    // yields no node. Null parent: the widget is built without one.
+    eng::Node* createWidget(const WidgetInfo* info, eng::Node* parent);
+    eng::Node* createWidget(std::string_view name, eng::Node* parent);
+    void clearWidgetSkin();
+
+    // --- node creation per type (null when the type has no node here)
+    eng::Node* createWidgetNode(const WidgetInfo* info);
+    eng::Node* createWidgetImagic(const WidgetInfo* info);
+    eng::Node* createWidgetPanle(const WidgetInfo* info);
+    eng::Node* createWidgetSwitch_Button(const WidgetInfo* info);
+
+    // --- properties
+    void changeProperty(eng::Node* node, const std::string& key, const std::string& value);
+    void changeProperty(eng::Node* node, const std::vector<stringKeyValue>& list, PropertyHandler handler);
+    // The handler of the type, then the common one; nothing for an unknown type.
+    void changePropertyByType(eng::Node* node, std::string_view type, const std::string& key,
+                              const std::string& value);
+    // The type handler, or null for an unknown type.
+    static PropertyHandler propertyHandler(std::string_view type);
+    void changeNodeProperty(eng::Node* node, const std::string& key, const std::string& value);
+    void changeImagicProperty(eng::Node* node, const std::string& key, const std::string& value);
+    void changePanleProperty(eng::Node* node, const std::string& key, const std::string& value);
+    void changeSwitch_ButtonProperty(eng::Node* node, const std::string& key, const std::string& value);
+    void changeSelectBoxProperty(eng::Node* node, const std::string& key, const std::string& value);
+    void changeNodeUIProperty(eng::Node* node, const std::string& key, const std::string& value);
+
+    // Where "BackWinSizeX"/"BackWinSizeY" go (the window adaptation lives
+    // above this layer): (node, horizontal form, mode).
+    using WindowSizeHandler = std::function<void(eng::Node* node, bool formX, int mode)>;
+    void setWindowSizeHandler(WindowSizeHandler handler) { m_windowSize = std::move(handler); }
+
+    // Plays a sound effect by name for "Sound" bindings and "PlaySound"
+    // actions; the engine's audio by default.
+    using EffectPlayer = std::function<void(const std::string& name)>;
+    void setEffectPlayer(EffectPlayer player) { m_effectPlayer = std::move(player); }
+    void playEffect(const std::string& name) const;
+
+    // --- callbacks and input
+    template <class T>
+    void addButtonCB(const std::string& name, T* target, void (T::*function)(eng::Ref*, WidgetUserInfo*)) {
+        s_kCBInfoListRelease.push_back({name, target, bind(target, function)});
+    }
+    template <class T>
+    void addButtonCBBegin(const std::string& name, T* target,
+                          void (T::*function)(eng::Ref*, WidgetUserInfo*)) {
+        s_kCBInfoListBegin.push_back({name, target, bind(target, function)});
+    }
+    // Forgets every callback (for tests and shutdown; screens never do).
+    static void clearButtonCB();
+
+    void ButtonReleaseEx(eng::Node* sender, TouchEvent event);
+    void CheckButtonReleaseEx(eng::Node* sender);
+    void ButtonRelease(eng::Node* sender);
+    void SilderValue(eng::Node* sender);
+    // The release dispatch: callbacks of the name, then the bindings.
+    void ButtonAction(eng::Node* node, WidgetUserInfo* info, bool unused = false);
+    // One binding, paths resolved below root (nothing when root is null).
+    void ButtonAction(eng::Node* root, eng::Node* button, const std::string& key, const std::string& value);
+    // Slides a panel to its user value "OutPos" (show) or "InPos" over "MoveTime".
+    void setBakListVisible(eng::Node* node, bool show, bool immediate = false);
+    // Calls every release callback registered under name.
+    void callReleaseCallbacks(const std::string& name, eng::Ref* sender, WidgetUserInfo* info);
+
+    // --- scripted actions
+    void CreateAction(eng::Node* node);
+    void CreateAction(eng::Node* node, const EBActionInfo* action);
+    const EBActionInfo* getAction(const eng::Node* node, std::string_view name) const;
+    static const EBActionInfo* getAction(const EBActionInfo* action, std::string_view name);
+    void createActionByName(eng::Node* node, std::string_view name);
+    // The engine action of one kind with its parameters drawn now; null for
+    // a kind that builds nothing.
+    eng::IntervalAction* OnCreateAction(eng::Node* node, const EBActionInfo* action);
+    void NextCreateAction(eng::Node* node, const EBActionInfo* action);
+    static eng::Node* getNodeByTag(eng::Node* node, int tag);
+
+    void CB_EBActionSetVisible(eng::Node* node, const EBActionInfo* action);
+    void CB_EBActionSetPos(eng::Node* node, const EBActionInfo* action);
+    void CB_EBActionSetSize(eng::Node* node, const EBActionInfo* action);
+    void CB_EBActionSetScale(eng::Node* node, const EBActionInfo* action);
+    void CB_EBActionSetAple(eng::Node* node, const EBActionInfo* action);
+    void CB_EBActionSetRota(eng::Node* node, const EBActionInfo* action);
+    void CB_EBActionStopAllAction(eng::Node* node, const EBActionInfo* action);
+    void CB_EBActionCreateWidget(eng::Node* node, const EBActionInfo* action);
+    void CB_EBActionPlaySound(eng::Node* node, const EBActionInfo* action);
+    void CB_EBActionSetImge(eng::Node* node, const EBActionInfo* action);
+    void CB_EBActionRemoveSelf(eng::Node* node, const EBActionInfo* action);
+    void CB_EBActionCallButton(eng::Node* node, const EBActionInfo* action);
+    void CB_EBActionCallAction(eng::Node* node, const EBActionInfo* action);
+    void CB_EBActionSetOder(eng::Node* node, const EBActionInfo* action);
+
+    static inline std::vector<Button_CBInfo> s_kCBInfoListRelease;
+    static inline std::vector<Button_CBInfo> s_kCBInfoListBegin;
+
+private:
+    using Creator = eng::Node* (WidgetManager::*)(const WidgetInfo* info);
+    static Creator creator(std::string_view type);
+
+    template <class T>
+    static ButtonCallback bind(T* target, void (T::*function)(eng::Ref*, WidgetUserInfo*)) {
+        return
+            [target, function](eng::Ref* sender, WidgetUserInfo* info) { (target->*function)(sender, info); };
+    }
+    static void callEntries(const std::vector<Button_CBInfo>& list, const std::string& name, eng::Ref* sender,
+                            WidgetUserInfo* info);
+    // A call-action that runs `member` on node with this action.
+    eng::IntervalAction* callback(void (WidgetManager::*member)(eng::Node*, const EBActionInfo*),
+                                  const EBActionInfo* action);
+
+    std::map<std::string, std::unique_ptr<WidgetInfo>, std::less<>> m_widgetInfos;
+    WindowSizeHandler m_windowSize;
+    EffectPlayer m_effectPlayer;
+};

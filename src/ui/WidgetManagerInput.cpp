@@ -1,0 +1,166 @@
+#include "ui/WidgetManager.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/TransformActions.h"
+#include "engine/services/AudioEngine.h"
+#include "ui/WidgetFun.h"
+
+#include <map>
+
+using utility::parseValue;
+
+void WidgetManager::clearButtonCB() {
+    s_kCBInfoListRelease.clear();
+    s_kCBInfoListBegin.clear();
+}
+
+void WidgetManager::callEntries(const std::vector<Button_CBInfo>& list, const std::string& name,
+                                eng::Ref* sender, WidgetUserInfo* info) {
+    // By index over the entries present now: a callback that registers
+    // another must not invalidate the walk.
+    const size_t count = list.size();
+    for (size_t i = 0; i < count && i < list.size(); ++i) {
+        if (list[i].name == name) {
+            const ButtonCallback function = list[i].function;
+            function(sender, info);
+        }
+    }
+}
+
+void WidgetManager::callReleaseCallbacks(const std::string& name, eng::Ref* sender, WidgetUserInfo* info) {
+    callEntries(s_kCBInfoListRelease, name, sender, info);
+}
+
+void WidgetManager::playEffect(const std::string& name) const {
+    if (m_effectPlayer) {
+        m_effectPlayer(name);
+    } else {
+        eng::AudioEngine::instance().playEffect(name);
+    }
+}
+
+void WidgetManager::ButtonReleaseEx(eng::Node* sender, TouchEvent event) {
+    WidgetUserInfo* info = WidgetFun::getUserInfo(sender);
+    if (info == nullptr) {
+        return;
+    }
+    if (event == TouchEvent::Began) {
+        // Keep the record alive through callbacks that may remove the sender.
+        info->retain();
+        callEntries(s_kCBInfoListBegin, info->name, sender, info);
+        info->release();
+    } else if (event == TouchEvent::Ended) {
+        ButtonAction(sender, info);
+    }
+}
+
+void WidgetManager::CheckButtonReleaseEx(eng::Node* sender) {
+    ButtonRelease(sender);
+}
+
+void WidgetManager::SilderValue(eng::Node* sender) {
+    ButtonRelease(sender);
+}
+
+void WidgetManager::ButtonRelease(eng::Node* sender) {
+    if (WidgetUserInfo* info = WidgetFun::getUserInfo(sender)) {
+        ButtonAction(sender, info);
+    }
+}
+
+void WidgetManager::ButtonAction(eng::Node* node, WidgetUserInfo* info, bool unused) {
+    (void)unused;
+    // Callbacks may remove the sender from the scene; the record and the
+    // node stay valid until the bindings are done.
+    node->retain();
+    info->retain();
+    callEntries(s_kCBInfoListRelease, info->name, node, info);
+    eng::Node* root = nullptr;
+    for (eng::Node* up = node->getParent(); up != nullptr; up = up->getParent()) {
+        const WidgetUserInfo* upInfo = WidgetFun::getUserInfo(up);
+        if (upInfo != nullptr && upInfo->sceneRoot) {
+            root = up;
+            break;
+        }
+    }
+    const std::vector<stringKeyValue> bindings = info->buttonBindings;
+    for (const stringKeyValue& binding : bindings) {
+        ButtonAction(root, node, binding.Key, binding.Value);
+    }
+    info->release();
+    node->release();
+}
+
+void WidgetManager::ButtonAction(eng::Node* root, eng::Node* button, const std::string& key,
+                                 const std::string& value) {
+    if (key == "Sound") {
+        if (!value.empty()) {
+            playEffect(value);
+        }
+        return;
+    }
+    if (root == nullptr) {
+        return;
+    }
+    const std::vector<std::string> parts = utility::split(value, ":");
+    if (key == "Show" || key == "Hide") {
+        WidgetFun::setVisible(root, value, key == "Show");
+    } else if (key == "CallAction") {
+        if (parts.size() == 2) {
+            WidgetFun::CallAction(root, parts[0], parts[1]);
+        }
+    } else if (key == "ActionStart") {
+        WidgetFun::ActionStart(root, value);
+    } else if (key == "ActionEnd") {
+        WidgetFun::ActionEnd(root, value);
+    } else if (key == "AutoShow") {
+        if (eng::Node* widget = WidgetFun::getChildWidget(root, value)) {
+            widget->setVisible(!widget->isVisible());
+        }
+    } else if (key == "SetPos") {
+        if (parts.size() == 2) {
+            WidgetFun::setPos(root, parts[0], utility::parsePoint(parts[1]));
+        }
+    } else if (key == "AutoMove") {
+        if (eng::Node* panel = WidgetFun::getChildWidget(root, value)) {
+            const bool moved = parseValue<bool>(WidgetFun::getWidgetUserInfo(button, "MoveState"));
+            setBakListVisible(panel, !moved);
+            WidgetFun::setWidgetUserInfo(button, "MoveState", moved ? "false" : "true");
+        }
+    } else if (key == "Move") {
+        eng::Node* widget = parts.size() == 3 ? WidgetFun::getChildWidget(root, parts[0]) : nullptr;
+        if (widget != nullptr) {
+            widget->stopAllActions();
+            widget->runAction(
+                eng::MoveTo::create(parseValue<float>(parts[2]), utility::parsePoint(parts[1])));
+        }
+    } else if (key == "StartMove" || key == "BackMove") {
+        if (eng::Node* panel = WidgetFun::getChildWidget(root, value)) {
+            setBakListVisible(panel, key == "StartMove");
+        }
+    } else if (key == "SetOder") {
+        eng::Node* widget = parts.size() == 2 ? WidgetFun::getChildWidget(root, parts[0]) : nullptr;
+        if (widget != nullptr && widget->getParent() != nullptr) {
+            widget->getParent()->reorderChild(widget, parseValue<int>(parts[1]));
+        }
+    } else if (key == "SetUserInfo") {
+        if (parts.size() == 3) {
+            WidgetFun::setWidgetUserInfo(root, parts[0], parts[1], parts[2]);
+        }
+    }
+}
+
+void WidgetManager::setBakListVisible(eng::Node* node, bool show, bool immediate) {
+    if (node == nullptr) {
+        return;
+    }
+    const eng::Vec2 target =
+        utility::parsePoint(WidgetFun::getWidgetUserInfo(node, show ? "OutPos" : "InPos"));
+    const float time = parseValue<float>(WidgetFun::getWidgetUserInfo(node, "MoveTime"));
+    node->stopAllActions();
+    if (immediate) {
+        node->setPosition(target);
+    } else {
+        node->runAction(eng::MoveTo::create(time, target));
+    }
+}

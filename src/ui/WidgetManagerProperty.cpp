@@ -1,0 +1,193 @@
+#include "ui/WidgetManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/render/LayerColor.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "ui/ScriptParam.h"
+#include "ui/UtilityGeometry.h"
+#include "ui/WidgetFun.h"
+
+#include <map>
+
+using utility::parseValue;
+
+namespace {
+
+// "flag" or "flag:mode".
+bool parseFlagMode(const std::string& value, int& mode) {
+    const std::vector<std::string> parts = utility::split(value, ":");
+    if (parts.empty() || !parseValue<bool>(parts[0])) {
+        return false;
+    }
+    mode = parts.size() > 1 ? parseValue<int>(parts[1]) : 0;
+    return true;
+}
+
+// The text after the `count`-th ":"; false when there are fewer.
+bool splitHead(const std::string& value, size_t count, std::vector<std::string>& head, std::string& rest) {
+    size_t start = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t colon = value.find(':', start);
+        if (colon == std::string::npos) {
+            return false;
+        }
+        head.push_back(value.substr(start, colon - start));
+        start = colon + 1;
+    }
+    rest = value.substr(start);
+    return true;
+}
+
+}  // namespace
+
+WidgetManager::PropertyHandler WidgetManager::propertyHandler(std::string_view type) {
+    static const std::map<std::string, PropertyHandler, std::less<>> table = {
+        {"WidgetNode", &WidgetManager::changeNodeProperty},
+        {"WidgetImagic", &WidgetManager::changeImagicProperty},
+        {"WidgetPanle", &WidgetManager::changePanleProperty},
+        {"WidgetSwitch_Button", &WidgetManager::changeSwitch_ButtonProperty},
+        {"WidgetSelectBox", &WidgetManager::changeSelectBoxProperty},
+        {"WidgetNodeUI", &WidgetManager::changeNodeUIProperty},
+    };
+    const auto found = table.find(type);
+    return found != table.end() ? found->second : nullptr;
+}
+
+void WidgetManager::changeProperty(eng::Node* node, const std::vector<stringKeyValue>& list,
+                                   PropertyHandler handler) {
+    for (const stringKeyValue& property : list) {
+        if (handler != nullptr) {
+            (this->*handler)(node, property.Key, property.Value);
+        }
+        changeProperty(node, property.Key, property.Value);
+    }
+}
+
+void WidgetManager::changePropertyByType(eng::Node* node, std::string_view type, const std::string& key,
+                                         const std::string& value) {
+    if (node == nullptr || creator(type) == nullptr) {
+        return;
+    }
+    if (const PropertyHandler handler = propertyHandler(type)) {
+        (this->*handler)(node, key, value);
+    }
+    changeProperty(node, key, value);
+}
+
+void WidgetManager::changeProperty(eng::Node* node, const std::string& key, const std::string& value) {
+    if (key == "Scale") {
+        node->setScale(parseValue<float>(value));
+    } else if (key == "Size") {
+        node->setContentSize(utility::parseSize(value));
+    } else if (key == "ScaleX") {
+        node->setScaleX(parseValue<float>(value));
+    } else if (key == "Rotation") {
+        node->setRotation(parseValue<float>(value));
+    } else if (key == "ScaleY") {
+        node->setScaleY(parseValue<float>(value));
+    } else if (key == "Pos") {
+        node->setPosition(utility::parsePoint(value));
+    } else if (key == "ParentPos") {
+        if (node->getParent() != nullptr) {
+            node->setPosition(node->getParent()->getPosition());
+        }
+    } else if (key == "AnchorPos") {
+        node->setAnchorPoint(utility::parsePoint(value));
+    } else if (key == "Tag") {
+        node->setTag(parseValue<int>(value));
+    } else if (key == "Oder") {
+        if (node->getParent() != nullptr) {
+            node->getParent()->reorderChild(node, parseValue<int>(value));
+        }
+    } else if (key == "Visible") {
+        node->setVisible(parseValue<bool>(value));
+    } else if (key == "BackWinSizeX" || key == "BackWinSizeY") {
+        int mode = 0;
+        if (parseFlagMode(value, mode)) {
+            if (m_windowSize) {
+                m_windowSize(node, key == "BackWinSizeX", mode);
+            } else {
+                eng::log("%s: no window adaptation to apply", key.c_str());
+            }
+        }
+    } else if (key == "UserInfo") {
+        const std::vector<std::string> parts = utility::split(value, "|");
+        WidgetUserInfo* info = WidgetFun::getUserInfo(node);
+        // A template's own list runs before the node has its record; its
+        // user values come from "UserInfo" elements instead.
+        if (parts.size() == 2 && info != nullptr) {
+            info->userValues.emplace(parts[0], parts[1]);
+        }
+    } else if (key == "ChildProperty") {
+        std::vector<std::string> head;
+        std::string rest;
+        if (splitHead(value, 2, head, rest)) {
+            eng::Node* child = WidgetFun::getChildWidgetByName(node, head[0]);
+            if (const WidgetUserInfo* info = WidgetFun::getUserInfo(child)) {
+                changePropertyByType(child, info->type, head[1], rest);
+            }
+        }
+    } else if (key == "CascadeOpacityEnabled" || key == "Card") {
+        node->setCascadeOpacityEnabled(parseValue<bool>(value));
+    }
+}
+
+void WidgetManager::changeNodeProperty(eng::Node* node, const std::string& key, const std::string& value) {
+    (void)node, (void)key, (void)value;
+}
+
+void WidgetManager::changeSwitch_ButtonProperty(eng::Node* node, const std::string& key,
+                                                const std::string& value) {
+    (void)node, (void)key, (void)value;
+}
+
+void WidgetManager::changeSelectBoxProperty(eng::Node* node, const std::string& key,
+                                            const std::string& value) {
+    (void)node, (void)key, (void)value;
+}
+
+void WidgetManager::changeNodeUIProperty(eng::Node* node, const std::string& key, const std::string& value) {
+    (void)node, (void)key, (void)value;
+}
+
+void WidgetManager::changeImagicProperty(eng::Node* node, const std::string& key, const std::string& value) {
+    auto* sprite = dynamic_cast<eng::Sprite*>(node);
+    if (sprite == nullptr) {
+        return;
+    }
+    if (key == "FrameTexture") {
+        sprite->setSpriteFrame(value);
+    } else if (key == "ImagicTexture") {
+        const WidgeTextureInfo spec = WidgetFun::paseTextureInfo(value);
+        if (!spec.fileName.empty()) {
+            sprite->setTexture(spec.fileName);
+            if (spec.useRect && sprite->getTexture() != nullptr) {
+                sprite->setTextureRect(spec.rect);
+            }
+        }
+    } else if (key == "Aple") {
+        sprite->setOpacity(utility::apleToOpacity(parseValue<float>(value)));
+    } else if (key == "Rect") {
+        if (sprite->getTexture() != nullptr) {
+            sprite->setTextureRect(utility::parseRect(value));
+        }
+    } else if (key == "ImagicSize") {
+        utility::setSpriteScaleBySize(sprite, utility::parseSize(value));
+    } else if (key == "FlipX") {
+        sprite->setFlippedX(parseValue<bool>(value));
+    } else if (key == "FlipY") {
+        sprite->setFlippedY(parseValue<bool>(value));
+    } else if (key == "OPacity") {
+        sprite->setOpacity(utility::toOpacity(parseValue<float>(value)));
+    }
+}
+
+void WidgetManager::changePanleProperty(eng::Node* node, const std::string& key, const std::string& value) {
+    if (key == "Color") {
+        node->setColor(utility::parseColour(value));
+    } else if (key == "Aple") {
+        node->setOpacity(utility::apleToOpacity(parseValue<float>(value)));
+    }
+}
