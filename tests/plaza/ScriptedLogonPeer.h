@@ -1,0 +1,74 @@
+#pragma once
+
+#include "net/CipherMaterial.h"
+#include "net/LoopbackServer.h"
+#include "net/ReferenceServer.h"
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A logon server on 127.0.0.1 that follows a script: for each connection it
+// accepts, a table of (expected request → reply packets). It runs on its
+// own thread with bounded waits, while the test steps the client's frames
+// until finished(); the outcome is read after join().
+class ScriptedLogonPeer {
+public:
+    using Bytes = loopback::Bytes;
+    using Packet = ReferenceServer::Packet;
+
+    struct Exchange {
+        // The request to wait for; with `awaitRequest` false the replies go
+        // out at once (a request that sends nothing, or server pushes).
+        std::uint16_t main = 0;
+        std::uint16_t sub = 0;
+        std::optional<Bytes> payload;  // the exact bytes expected; none: any
+        std::vector<Packet> replies;
+        bool awaitRequest = true;
+    };
+
+    struct Connection {
+        std::vector<Exchange> exchanges;
+        // How long to wait for the client to close after the last exchange.
+        int closeWaitMs = 2000;
+    };
+
+    struct Outcome {
+        std::vector<Packet> requests;  // every request received, in order
+        std::vector<std::string> mismatches;
+        std::vector<bool> closedByClient;  // per connection served
+        Bytes extraBytes;                  // what the client sent after its script
+    };
+
+    ScriptedLogonPeer(const CipherMaterial& material, std::vector<Connection> script);
+    ~ScriptedLogonPeer();
+    ScriptedLogonPeer(const ScriptedLogonPeer&) = delete;
+    ScriptedLogonPeer& operator=(const ScriptedLogonPeer&) = delete;
+
+    unsigned short port() const { return m_kListener.port(); }
+    bool finished() const { return m_bFinished.load(); }
+    // Waits for the script's end; the outcome is complete then.
+    const Outcome& join();
+
+private:
+    void run();
+    void serve(loopback::ServerConnection& connection, const Connection& script);
+
+    CipherMaterial m_kMaterial;
+    std::vector<Connection> m_kScript;
+    loopback::Listener m_kListener;
+    Outcome m_kOutcome;
+    std::atomic<bool> m_bFinished{false};
+    std::thread m_kThread;
+};
+
+// One packet of a reply.
+inline ReferenceServer::Packet packet(std::uint16_t main, std::uint16_t sub, loopback::Bytes payload = {}) {
+    return ReferenceServer::Packet{main, sub, std::move(payload)};
+}
+
+// Hex text of bytes, for failure messages.
+std::string hexOf(const loopback::Bytes& bytes);
