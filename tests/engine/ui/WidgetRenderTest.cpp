@@ -1,0 +1,212 @@
+#include "engine/nodes/ClipNode.h"
+#include "engine/nodes/NineSliceSprite.h"
+#include "engine/nodes/ProgressTimer.h"
+#include "engine/render/LayerColor.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/UiColors.h"
+#include "engine/ui/UiFixture.h"
+
+#include <gtest/gtest.h>
+
+// Headless screenshots of widgets and nodes, checked pixel by pixel.
+namespace {
+
+using namespace eng;
+using testpic::at;
+using testpic::kBlack;
+using testpic::kBlue;
+using testpic::kGreen;
+using testpic::kRed;
+using testpic::kWhite;
+
+class WidgetRenderTest : public UiFixture {
+protected:
+    // 30 x 30: red 10-pixel corners, green edges, blue centre.
+    std::string slicedPicture() {
+        auto image = Image::create(30, 30, kBlue);
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 30; ++x) {
+                bool edgeX = x < 10 || x >= 20;
+                bool edgeY = y < 10 || y >= 20;
+                if (edgeX && edgeY) {
+                    image->setPixel(x, y, kRed);
+                } else if (edgeX || edgeY) {
+                    image->setPixel(x, y, kGreen);
+                }
+            }
+        }
+        return picture("sliced", *image);
+    }
+};
+
+TEST_F(WidgetRenderTest, NineSliceButtonStretchedKeepsItsCorners) {
+    Button* button = Button::create(slicedPicture());
+    ASSERT_NE(button, nullptr);
+    button->setScale9Enabled(true);
+    button->setCapInsets({10, 10, 10, 10});
+    button->setContentSize({300, 80});
+    button->setPosition(50, 100);
+    scene->addChild(button);
+
+    auto shot = frame();
+    ASSERT_NE(shot, nullptr);
+    // The button covers x 50..350, y 100..180; each corner stays 10 x 10.
+    for (Vec2 corner : {Vec2{55, 105}, Vec2{345, 105}, Vec2{55, 175}, Vec2{345, 175}}) {
+        EXPECT_EQ(at(*shot, corner), kRed) << "corner at " << corner.x << ", " << corner.y;
+    }
+    for (Vec2 edge : {Vec2{65, 105}, Vec2{200, 105}, Vec2{335, 175}, Vec2{55, 115}, Vec2{345, 165}}) {
+        EXPECT_EQ(at(*shot, edge), kGreen) << "edge at " << edge.x << ", " << edge.y;
+    }
+    EXPECT_EQ(at(*shot, {65, 115}), kBlue) << "the centre starts right after the caps";
+    EXPECT_EQ(at(*shot, {200, 140}), kBlue);
+    EXPECT_EQ(at(*shot, {45, 140}), kBlack);
+    EXPECT_EQ(at(*shot, {355, 140}), kBlack);
+}
+
+TEST_F(WidgetRenderTest, UnslicedButtonStretchesItsCorners) {
+    Button* button = Button::create(slicedPicture());
+    button->setContentSize({300, 80});
+    button->setPosition(50, 100);
+    scene->addChild(button);
+    auto shot = frame();
+    EXPECT_EQ(at(*shot, {65, 105}), kRed) << "a corner 30 points wide when stretched tenfold";
+}
+
+TEST_F(WidgetRenderTest, DisabledButtonIsGreyAndPressedOneTinted) {
+    Button* button = Button::create(plain("white", 40, 40, kWhite));
+    button->setPosition(20, 20);
+    button->setEnabled(false);
+    scene->addChild(button);
+    Button* pressed = Button::create(plain("white", 40, 40, kWhite));
+    pressed->setPosition(200, 20);
+    pressed->setPressedTint(kPressedTint);
+    scene->addChild(pressed);
+    touch(TouchPhase::Began, {220, 40});
+
+    auto shot = frame();
+    EXPECT_EQ(at(*shot, {40, 40}), (Color4B{kGrey.r, kGrey.g, kGrey.b, 255}));
+    EXPECT_EQ(at(*shot, {220, 40}), (Color4B{kPressedTint.r, kPressedTint.g, kPressedTint.b, 255}));
+    touch(TouchPhase::Ended, {220, 40});
+}
+
+TEST_F(WidgetRenderTest, DisabledButtonShowsItsDisabledPictureWhenItHasOne) {
+    Button* button = Button::create(plain("white", 40, 40, kWhite), {}, plain("red", 40, 40, kRed));
+    button->setPosition(20, 20);
+    button->setEnabled(false);
+    scene->addChild(button);
+    EXPECT_EQ(at(*frame(), {40, 40}), kRed);
+}
+
+TEST_F(WidgetRenderTest, ClippedListShowsOnlyWhatLiesInside) {
+    ListView* list = ListView::create();
+    list->setContentSize({100, 100});
+    list->setPosition(50, 50);
+    list->setItemsMargin(10);
+    scene->addChild(list);
+    // Three 100 x 60 items: the first fills y 90..150 of the screen, the
+    // second starts at 20 and is cut by the list's bottom edge at 50.
+    for (Color4B colour : {kRed, kGreen, kBlue}) {
+        ImageView* item = ImageView::create(
+            plain("item" + std::to_string(colour.r) + std::to_string(colour.g), 100, 60, colour));
+        list->pushBackCustomItem(item);
+    }
+    auto shot = frame();
+    EXPECT_EQ(at(*shot, {100, 120}), kRed);
+    EXPECT_EQ(at(*shot, {100, 85}), kBlack) << "the margin between the items";
+    EXPECT_EQ(at(*shot, {100, 60}), kGreen) << "the part of the second item inside";
+    EXPECT_EQ(at(*shot, {100, 40}), kBlack) << "the part below the list is clipped";
+    EXPECT_EQ(at(*shot, {100, 10}), kBlack);
+
+    list->setClippingEnabled(false);
+    EXPECT_EQ(at(*frame(), {100, 40}), kGreen) << "unclipped it spills out";
+}
+
+TEST_F(WidgetRenderTest, RadialProgressAtAQuarterDrawsTheTopRightQuarter) {
+    ProgressTimer* timer = ProgressTimer::create(plain("white", 100, 100, kWhite));
+    ASSERT_NE(timer, nullptr);
+    timer->setPosition(100, 100);
+    timer->setPercentage(25);
+    scene->addChild(timer);
+    auto shot = frame();
+    // Centre (150, 150): clockwise from twelve o'clock to three.
+    EXPECT_EQ(at(*shot, {175, 175}), kWhite);
+    EXPECT_EQ(at(*shot, {195, 155}), kWhite);
+    EXPECT_EQ(at(*shot, {155, 195}), kWhite);
+    EXPECT_EQ(at(*shot, {125, 175}), kBlack) << "top left";
+    EXPECT_EQ(at(*shot, {175, 125}), kBlack) << "bottom right";
+    EXPECT_EQ(at(*shot, {125, 125}), kBlack) << "bottom left";
+
+    timer->setReverseDirection(true);
+    shot = frame();
+    EXPECT_EQ(at(*shot, {125, 175}), kWhite) << "reversed: twelve o'clock to nine";
+    EXPECT_EQ(at(*shot, {175, 175}), kBlack);
+}
+
+TEST_F(WidgetRenderTest, BarProgressGrowsFromItsMidpoint) {
+    ProgressTimer* timer = ProgressTimer::create(plain("white", 100, 20, kWhite));
+    timer->setType(ProgressTimer::Type::Bar);
+    timer->setMidpoint({0, 0.5f});
+    timer->setBarChangeRate({1, 0});
+    timer->setPercentage(40);
+    timer->setPosition(100, 100);
+    scene->addChild(timer);
+    auto shot = frame();
+    EXPECT_EQ(at(*shot, {105, 110}), kWhite);
+    EXPECT_EQ(at(*shot, {135, 110}), kWhite);
+    EXPECT_EQ(at(*shot, {145, 110}), kBlack) << "beyond 40 % of the width";
+
+    timer->setReverseDirection(true);
+    shot = frame();
+    EXPECT_EQ(at(*shot, {195, 110}), kWhite) << "reversed: from the right edge";
+    EXPECT_EQ(at(*shot, {105, 110}), kBlack);
+}
+
+TEST_F(WidgetRenderTest, ClipNodeShowsChildrenInsideOrOutsideItsStencil) {
+    Node* stencil = Node::create();
+    stencil->setContentSize({100, 100});
+    stencil->setPosition(100, 100);
+    ClipNode* clip = ClipNode::create(stencil);
+    clip->addChild(LayerColor::create(kRed, kSurface));
+    scene->addChild(clip);
+
+    auto shot = frame();
+    EXPECT_EQ(at(*shot, {150, 150}), kRed);
+    EXPECT_EQ(at(*shot, {50, 150}), kBlack);
+    EXPECT_TRUE(clip->showsPoint({150, 150}));
+
+    clip->setInverted(true);
+    shot = frame();
+    EXPECT_EQ(at(*shot, {150, 150}), kBlack);
+    for (Vec2 outside : {Vec2{50, 150}, Vec2{250, 150}, Vec2{150, 50}, Vec2{150, 250}}) {
+        EXPECT_EQ(at(*shot, outside), kRed) << outside.x << ", " << outside.y;
+    }
+    EXPECT_FALSE(clip->showsPoint({150, 150}));
+}
+
+TEST_F(WidgetRenderTest, NineSliceSpriteFlipsAndShrinksItsCapsWhenTooSmall) {
+    auto image = Image::create(30, 30, kBlue);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            image->setPixel(x, y, kRed);  // the left cap only
+        }
+    }
+    NineSliceSprite* sprite = NineSliceSprite::create(picture("left", *image));
+    sprite->setCapInsets({10, 10, 10, 10});
+    sprite->setPreferredSize({200, 40});
+    sprite->setFlippedX(true);
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    auto shot = frame();
+    EXPECT_EQ(at(*shot, {295, 120}), kRed) << "the left cap drawn on the right";
+    EXPECT_EQ(at(*shot, {105, 120}), kBlue);
+
+    sprite->setFlippedX(false);
+    sprite->setPreferredSize({10, 40});  // half the caps' 20 points
+    shot = frame();
+    EXPECT_EQ(at(*shot, {102, 120}), kRed);
+    EXPECT_EQ(at(*shot, {108, 120}), kBlue);
+}
+
+}  // namespace
