@@ -69,6 +69,27 @@ protected:
     LogLines log;
 };
 
+// Half a second of silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz):
+// the game's sounds are MP3 files.
+void writeSilentMp3(const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    for (int frame = 0; frame < 20; ++frame) {
+        std::string bytes(417, '\0');
+        bytes[0] = '\xFF';
+        bytes[1] = '\xFB';
+        bytes[2] = '\x90';
+        bytes[3] = '\x00';
+        out << bytes;
+    }
+}
+
+TEST_F(AudioEngineTest, Mp3EffectsAndMusicDecode) {
+    writeSilentMp3(assets / "raw/hu.mp3");
+    EXPECT_TRUE(audio.preloadEffect("raw/hu.mp3"));
+    EXPECT_GE(audio.playEffect("raw/hu.mp3"), 0);
+    EXPECT_TRUE(audio.playMusic("raw/hu.mp3"));
+}
+
 TEST_F(AudioEngineTest, MusicLoopsStopsAndStaysLoaded) {
     ASSERT_TRUE(audio.playMusic("raw/bg.wav"));
     EXPECT_TRUE(audio.isMusicPlaying());
