@@ -170,34 +170,34 @@ const T* SettingsStore::find(const std::string& key) const {
     return it == m_values.end() ? nullptr : std::get_if<T>(&it->second);
 }
 
-bool SettingsStore::getBool(const std::string& key, bool fallback) const {
-    const bool* value = find<bool>(key);
+template <typename T>
+T SettingsStore::get(const std::string& key, const T& fallback) const {
+    const T* value = find<T>(key);
     return value ? *value : fallback;
+}
+
+bool SettingsStore::getBool(const std::string& key, bool fallback) const {
+    return get(key, fallback);
 }
 
 int SettingsStore::getInt(const std::string& key, int fallback) const {
-    const int* value = find<int>(key);
-    return value ? *value : fallback;
+    return get(key, fallback);
 }
 
 float SettingsStore::getFloat(const std::string& key, float fallback) const {
-    const float* value = find<float>(key);
-    return value ? *value : fallback;
+    return get(key, fallback);
 }
 
 double SettingsStore::getDouble(const std::string& key, double fallback) const {
-    const double* value = find<double>(key);
-    return value ? *value : fallback;
+    return get(key, fallback);
 }
 
 std::string SettingsStore::getString(const std::string& key, const std::string& fallback) const {
-    const std::string* value = find<std::string>(key);
-    return value ? *value : fallback;
+    return get(key, fallback);
 }
 
 SettingsStore::Bytes SettingsStore::getBytes(const std::string& key, const Bytes& fallback) const {
-    const Bytes* value = find<Bytes>(key);
-    return value ? *value : fallback;
+    return get(key, fallback);
 }
 
 void SettingsStore::setString(const std::string& key, std::string value) {

@@ -76,6 +76,9 @@ private:
     void set(const std::string& key, Value value);
     template <typename T>
     const T* find(const std::string& key) const;
+    // The value of `key` when it holds a T, else `fallback`.
+    template <typename T>
+    T get(const std::string& key, const T& fallback) const;
 
     bool openAndLoad();
     bool open();
