@@ -7,6 +7,8 @@
 #include "ui/ScriptData.h"
 #include "ui/ScriptDataManager.h"
 #include "ui/ScriptXMLparse.h"
+#include "ui/WidgetManager.h"
+#include "ui/WidgetSkinXMLparse.h"
 
 namespace {
 
@@ -58,10 +60,17 @@ bool OZGame::init() {
 }
 
 void OZGame::parseWidgetSkin() {
-    // The widget skin parser registers widget templates from
-    // "Script/OZWidgetSkin.xml"; until the widget layer has one there is
-    // nothing to register them with.
-    eng::log("OZGame: Script/OZWidgetSkin.xml not read: no widget skin parser in this build");
+    // Skin properties "BackWinSizeX"/"BackWinSizeY" keep proportions through
+    // the window adaptation, which lives here, above the widget layer.
+    WidgetManager::Instance()->setWindowSizeHandler([](eng::Node* node, bool formX, int mode) {
+        if (const WindowInfo* window = WindowInfo::Existing()) {
+            formX ? window->BackWinSizeX(node, mode) : window->BackWinSizeY(node, mode);
+        }
+    });
+    WidgetSkinXMLparse skin;
+    if (!skin.parseFile("Script/OZWidgetSkin.xml")) {
+        eng::log("OZGame: Script/OZWidgetSkin.xml: %s", skin.error().c_str());
+    }
 }
 
 void OZGame::parseScriptValues() {

@@ -182,3 +182,15 @@ TEST_F(WidgetSkinTest, SceneWithoutAnyErrorTemplateSkipsTheWidget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WidgetFixture, ShippedSkinBuildsTheErrorTemplate) {
+    ASSERT_TRUE(loadSkin("Script/OZWidgetSkin.xml"));
+    eng::Node* error = manager().createWidget("Error", scene);
+    auto* sprite = dynamic_cast<eng::Sprite*>(error);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_GT(sprite->getContentSize().width, 0);
+}
+
+}  // namespace
