@@ -35,6 +35,11 @@ void LayoutFields::complain(const char* key, const char* expected) const {
     eng::log("Layout %s: %s: \"%s\" should be %s", m_file.c_str(), m_where.c_str(), key, expected);
 }
 
+void LayoutFields::missingPicture(const char* key, const std::string& picture) const {
+    eng::log("Layout %s: %s: missing picture %s (\"%s\"); loaded without it", m_file.c_str(), m_where.c_str(),
+             picture.c_str(), key);
+}
+
 template <typename T, typename Read>
 bool LayoutFields::single(const char* key, T& out, Read read, const char* expected) const {
     const rapidjson::Value* value = find(key);

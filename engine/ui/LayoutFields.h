@@ -39,6 +39,7 @@ public:
 
     // Logs "<file>: <where>: <what>".
     void complain(const char* key, const char* expected) const;
+    void missingPicture(const char* key, const std::string& picture) const;
     const std::string& where() const { return m_where; }
 
 private:

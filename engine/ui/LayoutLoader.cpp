@@ -29,6 +29,15 @@ const std::initializer_list<const char*> kDirections = {"none", "vertical", "hor
 
 // ---------------------------------------------------------------- per type
 
+// Loads the picture named by `key` with `load`, which says whether the picture was found.
+template <typename Load>
+void readPicture(const LayoutFields& f, const char* key, Load load) {
+    std::string picture;
+    if (f.text(key, picture) && !load(picture)) {
+        f.missingPicture(key, picture);
+    }
+}
+
 void readBackground(Layout* layout, const LayoutFields& f) {
     Color3B color;
     uint8_t opacity = 255;
@@ -46,10 +55,7 @@ void readBackground(Layout* layout, const LayoutFields& f) {
     if (f.rect("capInsets", insets)) {
         layout->setBackgroundPictureCapInsets(insets);
     }
-    std::string picture;
-    if (f.text("background", picture)) {
-        layout->setBackgroundPicture(picture);
-    }
+    readPicture(f, "background", [&](const std::string& name) { return layout->setBackgroundPicture(name); });
     if (f.flag("clipping", on)) {
         layout->setClippingEnabled(on);
     }
@@ -93,10 +99,7 @@ Widget* makeImageView(const LayoutFields& f) {
     if (f.flag("flipY", on)) {
         view->setFlippedY(on);
     }
-    std::string picture;
-    if (f.text("image", picture)) {
-        view->loadTexture(picture);
-    }
+    readPicture(f, "image", [&](const std::string& name) { return view->loadTexture(name); });
     return view;
 }
 
@@ -148,16 +151,9 @@ Widget* makeButton(const LayoutFields& f) {
     if (f.rect("capInsets", insets)) {
         button->setCapInsets(insets);
     }
-    std::string picture;
-    if (f.text("normal", picture)) {
-        button->loadTextureNormal(picture);
-    }
-    if (f.text("pressed", picture)) {
-        button->loadTexturePressed(picture);
-    }
-    if (f.text("disabled", picture)) {
-        button->loadTextureDisabled(picture);
-    }
+    readPicture(f, "normal", [&](const std::string& name) { return button->loadTextureNormal(name); });
+    readPicture(f, "pressed", [&](const std::string& name) { return button->loadTexturePressed(name); });
+    readPicture(f, "disabled", [&](const std::string& name) { return button->loadTextureDisabled(name); });
     float zoom = 0;
     if (f.number("pressedZoom", zoom)) {
         button->setPressedActionEnabled(zoom != 0);
@@ -191,22 +187,14 @@ Widget* makeButton(const LayoutFields& f) {
 
 Widget* makeCheckBox(const LayoutFields& f) {
     CheckBox* box = CheckBox::create();
-    std::string picture;
-    if (f.text("background", picture)) {
-        box->loadBackground(picture);
-    }
-    if (f.text("backgroundPressed", picture)) {
-        box->loadBackgroundPressed(picture);
-    }
-    if (f.text("checkMark", picture)) {
-        box->loadCheckMark(picture);
-    }
-    if (f.text("backgroundDisabled", picture)) {
-        box->loadBackgroundDisabled(picture);
-    }
-    if (f.text("checkMarkDisabled", picture)) {
-        box->loadCheckMarkDisabled(picture);
-    }
+    readPicture(f, "background", [&](const std::string& name) { return box->loadBackground(name); });
+    readPicture(f, "backgroundPressed",
+                [&](const std::string& name) { return box->loadBackgroundPressed(name); });
+    readPicture(f, "checkMark", [&](const std::string& name) { return box->loadCheckMark(name); });
+    readPicture(f, "backgroundDisabled",
+                [&](const std::string& name) { return box->loadBackgroundDisabled(name); });
+    readPicture(f, "checkMarkDisabled",
+                [&](const std::string& name) { return box->loadCheckMarkDisabled(name); });
     Color3B tint;
     if (f.color("pressedTint", tint)) {
         box->setPressedTint(tint);
@@ -248,6 +236,9 @@ Widget* makeEditBox(const LayoutFields& f) {
     EditBox* box = EditBox::create(size, text);
     if (box == nullptr) {
         return nullptr;
+    }
+    if (!text.empty() && box->getBackground() == nullptr) {
+        f.missingPicture("background", text);
     }
     Color3B color;
     float fontSize = 0;
