@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/render/Image.h"
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/services/FileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+// A running scene on a clean director with the project's assets, frames of
+// chosen durations, and a headless frame read back for pixel checks.
+class NodeFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Director::instance().purge();
+        eng::FileUtils::instance().reset();
+        scene = eng::Node::create();
+        scene->setContentSize({400, 300});
+        eng::Director::instance().runScene(scene);
+    }
+
+    void TearDown() override {
+        eng::Director::instance().purge();
+        eng::SpriteFrameCache::instance().removeAllSpriteFrames();
+        eng::FileUtils::instance().reset();
+    }
+
+    static void step(float dt) { eng::Director::instance().step(dt); }
+
+    // Draws the running scene headless (400 x 300 points on as many pixels),
+    // captures it to build/ui-screens/<name>.png and reads the file back.
+    std::unique_ptr<eng::Image> screenshot(const std::string& name,
+                                           eng::Color4B background = {0, 0, 0, 255}) {
+        auto renderer = eng::OffscreenRenderer::create({400, 300}, 400, 300);
+        EXPECT_NE(renderer, nullptr);
+        if (renderer == nullptr) {
+            return nullptr;
+        }
+        std::filesystem::create_directories(MAHJONG_BINARY_DIR "/ui-screens");
+        const std::string path = MAHJONG_BINARY_DIR "/ui-screens/" + name + ".png";
+        bool written = false;
+        renderer->captureScreen(path, [&](bool ok, const std::string&) { written = ok; });
+        renderer->beginFrame(background);
+        eng::Director::instance().render(*renderer);
+        renderer->endFrame();
+        EXPECT_TRUE(written) << path;
+        return eng::Image::fromFile(path);
+    }
+
+    // The pixel at a world point (origin bottom-left) of a frame read back.
+    static eng::Color4B at(const eng::Image& frame, float x, float y) {
+        return frame.pixel(static_cast<int>(x), frame.height() - 1 - static_cast<int>(y));
+    }
+
+    eng::Node* scene = nullptr;  // owned by the director
+};
