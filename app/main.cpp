@@ -2,9 +2,12 @@
 #include "app/CommandLine.h"
 #include "app/TestSceneApplication.h"
 #include "engine/core/Log.h"
+#include "engine/nodes/FontLibrary.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/platform/WindowHost.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/LogFile.h"
+#include "engine/services/SettingsStore.h"
 
 #include <cstdio>
 
@@ -27,16 +30,18 @@ int main(int argc, char** argv) {
     if (!options->dataDir.empty()) {
         files.setWritableDir(options->dataDir);
     }
-    std::string logFile = files.writablePath("mahjong.log");
-    if (!logFile.empty()) {
-        eng::setLogFile(logFile);
-    }
+    eng::startLogFile();
+    eng::FontLibrary::instance().applySettings(eng::SettingsStore::instance());
 
     std::unique_ptr<eng::Application> app;
     if (options->testScene) {
         app = std::make_unique<TestSceneApplication>();
     } else {
-        app = createClientApplication(*options);
+        app = createClientApplication(*options, error);
+        if (!app) {
+            std::fprintf(stderr, "mahjong: %s\n", error.c_str());
+            return 1;
+        }
     }
     eng::RunLimits limits{options->frames, options->screenshot};
     if (options->headless) {

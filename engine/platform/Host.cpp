@@ -3,7 +3,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/services/FileUtils.h"
-#include "engine/services/HttpClient.h"
 #include "engine/services/SettingsStore.h"
 
 namespace eng {
@@ -58,7 +57,6 @@ bool Host::launch() {
 }
 
 bool Host::runFrame(float dt) {
-    HttpClient::instance().poll();
     Director& director = Director::instance();
     director.step(dt);
     ++m_frames;

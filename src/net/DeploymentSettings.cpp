@@ -3,8 +3,14 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace {
+
+std::unique_ptr<DeploymentSettings>& slot() {
+    static std::unique_ptr<DeploymentSettings> settings;
+    return settings;
+}
 
 std::string hexByte(int value) {
     char text[8];
@@ -76,4 +82,13 @@ std::optional<DeploymentSettings> DeploymentSettings::load(const std::string& pa
     // The digits alone, so that the key is masked with or without its 0x.
     eng::markSecret(ini->find("cipher", "packet_key")->substr(2));
     return settings;
+}
+
+void DeploymentSettings::install(const DeploymentSettings& settings) {
+    slot() = std::make_unique<DeploymentSettings>(settings);
+    CipherMaterial::install(settings.cipher);
+}
+
+const DeploymentSettings* DeploymentSettings::installed() {
+    return slot().get();
 }

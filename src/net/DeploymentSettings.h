@@ -27,4 +27,9 @@ struct DeploymentSettings {
     static std::optional<DeploymentSettings> fromIni(const IniFile& ini, std::string& error);
     // The [cipher] section alone, with the tables checked.
     static std::optional<CipherMaterial> readCipher(const IniFile& ini, std::string& error);
+
+    // The settings of this process, set once at start; null until then.
+    // Installing also installs the cipher material for the socket engines.
+    static void install(const DeploymentSettings& settings);
+    static const DeploymentSettings* installed();
 };

@@ -56,4 +56,17 @@ TEST(MahjongExecutableTest, HelpAndBadOptionsExitWithoutRunning) {
     EXPECT_EQ(runMahjong({"--frames", "none"}), 2);
 }
 
+TEST(MahjongExecutableTest, TheClientNeedsReadableDeploymentSettings) {
+    TempDir dir;
+    EXPECT_EQ(runMahjong({"--headless", "--frames", "2", "--data-dir", dir / "data"}), 0)
+        << "the development file beside the assets folder";
+    EXPECT_EQ(runMahjong({"--headless", "--frames", "2", "--data-dir", dir / "data", "--config",
+                          dir / "missing.ini"}),
+              1);
+    EXPECT_EQ(runMahjong({"--headless", "--test-scene", "--frames", "2", "--data-dir", dir / "data",
+                          "--config", dir / "missing.ini"}),
+              0)
+        << "the engine's test scene talks to no server";
+}
+
 }  // namespace

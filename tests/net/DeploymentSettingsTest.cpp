@@ -83,6 +83,18 @@ TEST_F(DeploymentFile, TheDevelopmentFileLoads) {
     EXPECT_EQ(s->cipher.validation.size(), 32u);
 }
 
+TEST_F(DeploymentFile, InstallingMakesTheSettingsAndTheirCipherMaterialTheProcesss) {
+    std::string error;
+    std::optional<DeploymentSettings> s = DeploymentSettings::load(kDevFile, error);
+    ASSERT_TRUE(s) << error;
+    DeploymentSettings::install(*s);
+    ASSERT_NE(DeploymentSettings::installed(), nullptr);
+    EXPECT_EQ(DeploymentSettings::installed()->logonServerPort, s->logonServerPort);
+    ASSERT_NE(CipherMaterial::installed(), nullptr);
+    EXPECT_EQ(CipherMaterial::installed()->sendTable, s->cipher.sendTable);
+    EXPECT_EQ(CipherMaterial::installed()->packetKey, s->cipher.packetKey);
+}
+
 TEST_F(DeploymentFile, KeepsThePacketKeyAndValidationOutOfTheLog) {
     std::string error;
     std::optional<DeploymentSettings> s = DeploymentSettings::load(kDevFile, error);
