@@ -86,7 +86,8 @@ const char* CommandLine::usage() {
            "  --screenshot PATH  write the last frame to PATH as PNG before stopping\n"
            "  --assets DIR       read resources from DIR instead of the assets folder\n"
            "  --data-dir DIR     keep settings, records and captures in DIR\n"
-           "  --config FILE      the deployment settings file to use\n"
+           "  --config FILE      the deployment settings file (default: config/deployment.ini\n"
+           "                     beside the assets folder)\n"
            "  --test-scene       show the engine's test scene instead of the client\n"
            "  --help             print this text and exit\n";
 }
