@@ -1,8 +1,12 @@
 #include "ui/WidgetFun.h"
 
 #include "engine/core/Node.h"
+#include "engine/nodes/LabelProtocol.h"
+#include "engine/nodes/MenuItem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
 #include "ui/UtilityParse.h"
 #include "ui/WidgetManager.h"
 #include "ui/WidgetUserInfo.h"
@@ -112,30 +116,73 @@ void setPlaceImagicKey(eng::Node* root, std::string_view path, std::string_view 
 }
 
 void setImagic(eng::Node* node, const std::string& file, bool keepSize, bool showIconA, bool showIconB) {
-    auto* sprite = dynamic_cast<eng::Sprite*>(node);
-    if (sprite == nullptr) {
+    if (node == nullptr) {
         return;
     }
-    const eng::Size oldSize = sprite->getContentSize();
-    const float oldScaleX = sprite->getScaleX();
-    const float oldScaleY = sprite->getScaleY();
-    sprite->setTexture(file);
-    sprite->setOpacity(255);
-    setIcon(sprite, kIconA, showIconA);
-    setIcon(sprite, kIconB, showIconB);
-    if (!keepSize) {
+    const eng::Size oldSize = node->getContentSize();
+    const float oldScaleX = node->getScaleX();
+    const float oldScaleY = node->getScaleY();
+    if (auto* sprite = dynamic_cast<eng::Sprite*>(node)) {
+        sprite->setTexture(file);
+        setIcon(sprite, kIconA, showIconA);
+        setIcon(sprite, kIconB, showIconB);
+    } else if (auto* image = dynamic_cast<eng::ImageView*>(node)) {
+        image->loadTexture(file);
+        // Beside an image widget its overlays are its siblings.
+        if (eng::Node* parent = image->getParent()) {
+            if (eng::Node* icon = parent->getChildByName(kIconA)) {
+                icon->setVisible(showIconA);
+            }
+            if (eng::Node* icon = parent->getChildByName(kIconB)) {
+                icon->setVisible(showIconB);
+            }
+        }
+    } else {
         return;
     }
-    const eng::Size newSize = sprite->getContentSize();
-    if (newSize.width > 0 && newSize.height > 0) {
-        sprite->setScale(oldScaleX * oldSize.width / newSize.width,
-                         oldScaleY * oldSize.height / newSize.height);
+    node->setOpacity(255);
+    const eng::Size newSize = node->getContentSize();
+    if (keepSize && newSize.width > 0 && newSize.height > 0) {
+        node->setScale(oldScaleX * oldSize.width / newSize.width,
+                       oldScaleY * oldSize.height / newSize.height);
     }
 }
 
 void setImagic(eng::Node* root, std::string_view path, const std::string& file, bool keepSize, bool showIconA,
                bool showIconB) {
     setImagic(getChildWidget(root, path), file, keepSize, showIconA, showIconB);
+}
+
+void setTextStr(eng::Node* node, const std::string& text) {
+    if (auto* label = dynamic_cast<eng::LabelProtocol*>(node)) {
+        label->setString(text);
+    } else if (auto* widget = dynamic_cast<eng::Text*>(node)) {
+        widget->setString(text);
+    }
+}
+
+void setTextStr(eng::Node* root, std::string_view path, const std::string& text) {
+    setTextStr(getChildWidget(root, path), text);
+}
+
+void setText(eng::Node* node, const std::string& text) {
+    setTextStr(node, text);
+}
+
+std::string getText(eng::Node* root, std::string_view path) {
+    eng::Node* node = getChildWidget(root, path);
+    if (const auto* label = dynamic_cast<const eng::LabelProtocol*>(node)) {
+        return label->getString();
+    }
+    if (const auto* widget = dynamic_cast<const eng::Text*>(node)) {
+        return widget->getString();
+    }
+    return {};
+}
+
+eng::MenuItem* createMenu(const std::string& normal, const std::string& pressed,
+                          const std::string& disabled) {
+    return eng::MenuItem::create(normal, pressed, disabled);
 }
 
 eng::Sprite* createSprite(const std::string& file) {
@@ -170,6 +217,18 @@ void setVisible(eng::Node* root, std::string_view path, bool visible) {
 bool isWidgetVisble(eng::Node* root, std::string_view path) {
     const eng::Node* node = getChildWidget(root, path);
     return node != nullptr && node->isVisible();
+}
+
+void setEnable(eng::Node* node, bool enabled) {
+    if (auto* widget = dynamic_cast<eng::Widget*>(node)) {
+        widget->setBright(enabled);
+        widget->setEnabled(enabled);
+        widget->setTouchEnabled(enabled);
+    }
+}
+
+void setEnable(eng::Node* root, std::string_view path, bool enabled) {
+    setEnable(getChildWidget(root, path), enabled);
 }
 
 void setPos(eng::Node* node, eng::Vec2 position) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 namespace eng {
+class MenuItem;
 class Node;
 class Sprite;
 }  // namespace eng
@@ -43,6 +44,17 @@ void setWidgetUserInfo(eng::Node* root, std::string_view path, const std::string
 void setPlaceImagicKey(eng::Node* node, std::string_view key);
 void setPlaceImagicKey(eng::Node* root, std::string_view path, std::string_view key);
 
+// --- texts (any engine label or text widget)
+void setTextStr(eng::Node* node, const std::string& text);
+void setTextStr(eng::Node* root, std::string_view path, const std::string& text);
+void setText(eng::Node* node, const std::string& text);
+template <class T>
+void setText(eng::Node* root, std::string_view path, const T& value) {
+    setTextStr(root, path, utility::toString(value));
+}
+// The label's text; empty when there is none.
+std::string getText(eng::Node* root, std::string_view path);
+
 // --- pictures
 // Shows file on a sprite (opacity 255) and sets the visibility of its overlay
 // widgets "caishentubiao" and "TingPai"; with keepSize the sprite is scaled
@@ -51,6 +63,8 @@ void setImagic(eng::Node* node, const std::string& file, bool keepSize, bool sho
                bool showIconB = false);
 void setImagic(eng::Node* root, std::string_view path, const std::string& file, bool keepSize,
                bool showIconA = false, bool showIconB = false);
+// A menu item of three pictures (slider thumbs); null when the normal one is missing.
+eng::MenuItem* createMenu(const std::string& normal, const std::string& pressed, const std::string& disabled);
 // Null for an empty name; "public/Error.png" when the picture cannot be loaded.
 eng::Sprite* createSprite(const std::string& file);
 eng::Sprite* createSprite(const WidgeTextureInfo& spec);
@@ -59,6 +73,9 @@ eng::Sprite* createSprite(const WidgeTextureInfo& spec);
 void setVisible(eng::Node* node, bool visible);
 void setVisible(eng::Node* root, std::string_view path, bool visible);
 bool isWidgetVisble(eng::Node* root, std::string_view path);
+// For a button (any engine UI widget): bright, enabled and touchable.
+void setEnable(eng::Node* node, bool enabled);
+void setEnable(eng::Node* root, std::string_view path, bool enabled);
 void setPos(eng::Node* node, eng::Vec2 position);
 void setPos(eng::Node* root, std::string_view path, eng::Vec2 position);
 // One property with the widget type of the node's record; nothing without one.

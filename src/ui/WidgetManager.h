@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
+#include "engine/ui/Widget.h"
 #include "ui/GxSingleton.h"
 #include "ui/WidgetInfo.h"
 #include "ui/WidgetUserInfo.h"
@@ -38,8 +39,6 @@ public:
     };
     using PropertyHandler = void (WidgetManager::*)(eng::Node* node, const std::string& key,
                                                     const std::string& value);
-    // Input of a touch-capable widget.
-    enum class TouchEvent { Began, Moved, Ended, Canceled };
 
     WidgetManager();
     ~WidgetManager() override;
@@ -58,9 +57,15 @@ public:
 
     // --- node creation per type (null when the type has no node here)
     eng::Node* createWidgetNode(const WidgetInfo* info);
+    eng::Node* createWidgetNodeUI(const WidgetInfo* info);
+    eng::Node* createWidgetClipper(const WidgetInfo* info);
     eng::Node* createWidgetImagic(const WidgetInfo* info);
+    eng::Node* createWidgetTxtAtlas(const WidgetInfo* info);
+    eng::Node* createWidgetCheckBox(const WidgetInfo* info);
+    eng::Node* createWidgetProgressTimer(const WidgetInfo* info);
     eng::Node* createWidgetPanle(const WidgetInfo* info);
     eng::Node* createWidgetSwitch_Button(const WidgetInfo* info);
+    eng::Node* createWidgetLayout(const WidgetInfo* info);
 
     // --- properties
     void changeProperty(eng::Node* node, const std::string& key, const std::string& value);
@@ -72,6 +77,11 @@ public:
     static PropertyHandler propertyHandler(std::string_view type);
     void changeNodeProperty(eng::Node* node, const std::string& key, const std::string& value);
     void changeImagicProperty(eng::Node* node, const std::string& key, const std::string& value);
+    void changeClipperProperty(eng::Node* node, const std::string& key, const std::string& value);
+    void changeTxtAtlasProperty(eng::Node* node, const std::string& key, const std::string& value);
+    void changeCheckBoxProperty(eng::Node* node, const std::string& key, const std::string& value);
+    void changeProgressTimerProperty(eng::Node* node, const std::string& key, const std::string& value);
+    void changeLayoutProperty(eng::Node* node, const std::string& key, const std::string& value);
     void changePanleProperty(eng::Node* node, const std::string& key, const std::string& value);
     void changeSwitch_ButtonProperty(eng::Node* node, const std::string& key, const std::string& value);
     void changeSelectBoxProperty(eng::Node* node, const std::string& key, const std::string& value);
@@ -101,7 +111,7 @@ public:
     // Forgets every callback (for tests and shutdown; screens never do).
     static void clearButtonCB();
 
-    void ButtonReleaseEx(eng::Node* sender, TouchEvent event);
+    void ButtonReleaseEx(eng::Node* sender, eng::Widget::TouchEventType event);
     void CheckButtonReleaseEx(eng::Node* sender);
     void ButtonRelease(eng::Node* sender);
     void SilderValue(eng::Node* sender);
@@ -140,6 +150,7 @@ public:
     void CB_EBActionCallButton(eng::Node* node, const EBActionInfo* action);
     void CB_EBActionCallAction(eng::Node* node, const EBActionInfo* action);
     void CB_EBActionSetOder(eng::Node* node, const EBActionInfo* action);
+    void CB_EBActionSetProgress(eng::Node* node, const EBActionInfo* action);
 
     static inline std::vector<Button_CBInfo> s_kCBInfoListRelease;
     static inline std::vector<Button_CBInfo> s_kCBInfoListBegin;

@@ -3,7 +3,9 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/nodes/ProgressTimer.h"
 #include "ui/GravityAction.h"
+#include "ui/ProgressTo.h"
 #include "ui/SizeTo.h"
 #include "ui/UtilityGeometry.h"
 #include "ui/WidgetFun.h"
@@ -187,6 +189,9 @@ eng::IntervalAction* WidgetManager::OnCreateAction(eng::Node* node, const EBActi
     if (kind == "ApleTo") {
         return eng::FadeTo::create(timeOf(action, node), utility::apleToOpacity(valueOf(action, node)));
     }
+    if (kind == "ProgressTo") {
+        return ProgressTo::create(timeOf(action, node), valueOf(action, node));
+    }
     if (kind == "RotaTo") {
         return eng::RotateTo::create(timeOf(action, node), valueOf(action, node));
     }
@@ -209,6 +214,7 @@ eng::IntervalAction* WidgetManager::OnCreateAction(eng::Node* node, const EBActi
         {"CreateWidget", &WidgetManager::CB_EBActionCreateWidget},
         {"PlaySound", &WidgetManager::CB_EBActionPlaySound},
         {"SetImage", &WidgetManager::CB_EBActionSetImge},
+        {"SetProgress", &WidgetManager::CB_EBActionSetProgress},
     };
     const auto found = instants.find(kind);
     if (found != instants.end()) {
@@ -251,6 +257,12 @@ void WidgetManager::CB_EBActionStopAllAction(eng::Node* node, const EBActionInfo
 void WidgetManager::CB_EBActionSetOder(eng::Node* node, const EBActionInfo* action) {
     if (node->getParent() != nullptr) {
         node->getParent()->reorderChild(node, as<EBActionSetOder>(action).order);
+    }
+}
+
+void WidgetManager::CB_EBActionSetProgress(eng::Node* node, const EBActionInfo* action) {
+    if (auto* timer = dynamic_cast<eng::ProgressTimer*>(node)) {
+        timer->setPercentage(valueOf(action, node));
     }
 }
 

@@ -2,8 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/nodes/ClipNode.h"
+#include "engine/nodes/LabelAtlas.h"
+#include "engine/nodes/ProgressTimer.h"
 #include "engine/render/LayerColor.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/CheckBox.h"
+#include "engine/ui/Layout.h"
 #include "ui/WidgetFun.h"
 
 #include <map>
@@ -14,14 +19,25 @@ namespace {
 // broken skin is visible on screen.
 constexpr const char* kErrorPicture = "public/Error.png";
 
+template <class T>
+const T& as(const WidgetInfo* info) {
+    return static_cast<const T&>(*info);
+}
+
 }  // namespace
 
 WidgetManager::Creator WidgetManager::creator(std::string_view type) {
     static const std::map<std::string, Creator, std::less<>> table = {
         {"WidgetNode", &WidgetManager::createWidgetNode},
+        {"WidgetNodeUI", &WidgetManager::createWidgetNodeUI},
+        {"WidgetClipper", &WidgetManager::createWidgetClipper},
         {"WidgetImagic", &WidgetManager::createWidgetImagic},
+        {"WidgetTxtAtlas", &WidgetManager::createWidgetTxtAtlas},
+        {"WidgetCheckBox", &WidgetManager::createWidgetCheckBox},
+        {"WidgetProgressTimer", &WidgetManager::createWidgetProgressTimer},
         {"WidgetPanle", &WidgetManager::createWidgetPanle},
         {"WidgetSwitch_Button", &WidgetManager::createWidgetSwitch_Button},
+        {"WidgetLayout", &WidgetManager::createWidgetLayout},
     };
     const auto found = table.find(type);
     return found != table.end() ? found->second : nullptr;
@@ -32,8 +48,18 @@ eng::Node* WidgetManager::createWidgetNode(const WidgetInfo* info) {
     return eng::Node::create();
 }
 
+eng::Node* WidgetManager::createWidgetNodeUI(const WidgetInfo* info) {
+    (void)info;
+    return eng::Widget::create();
+}
+
+eng::Node* WidgetManager::createWidgetClipper(const WidgetInfo* info) {
+    (void)info;
+    return eng::ClipNode::create();
+}
+
 eng::Node* WidgetManager::createWidgetImagic(const WidgetInfo* info) {
-    const auto& imagic = static_cast<const WidgetImagic&>(*info);
+    const auto& imagic = as<WidgetImagic>(info);
     if (imagic.usePixWidth) {
         eng::log("%s: mask sprites are not available in this build", info->name.c_str());
         return nullptr;
@@ -42,8 +68,34 @@ eng::Node* WidgetManager::createWidgetImagic(const WidgetInfo* info) {
     return sprite != nullptr ? sprite : WidgetFun::createSprite(std::string(kErrorPicture));
 }
 
+eng::Node* WidgetManager::createWidgetTxtAtlas(const WidgetInfo* info) {
+    const auto& atlas = as<WidgetTxtAtlas>(info);
+    if (atlas.actionNum) {
+        eng::log("%s: animated digit labels are not available in this build", info->name.c_str());
+        return nullptr;
+    }
+    return eng::LabelAtlas::create(atlas.showTxt, atlas.texture, atlas.width, atlas.height, atlas.startChar);
+}
+
+eng::Node* WidgetManager::createWidgetCheckBox(const WidgetInfo* info) {
+    const auto& box = as<WidgetCheckBox>(info);
+    eng::CheckBox* check = eng::CheckBox::create();
+    check->loadBackground(box.unSelectTexture);
+    check->loadBackgroundPressed(box.selectTexture);
+    check->loadCheckMark(box.selectTexture);
+    check->loadBackgroundDisabled(box.selectTexture);
+    check->loadCheckMarkDisabled(box.selectTexture);
+    check->addEventListener(
+        [this](eng::CheckBox* sender, eng::CheckBox::EventType) { CheckButtonReleaseEx(sender); });
+    return check;
+}
+
+eng::Node* WidgetManager::createWidgetProgressTimer(const WidgetInfo* info) {
+    return eng::ProgressTimer::create(as<WidgetProgressTimer>(info).texture);
+}
+
 eng::Node* WidgetManager::createWidgetPanle(const WidgetInfo* info) {
-    const auto& panle = static_cast<const WidgetPanle&>(*info);
+    const auto& panle = as<WidgetPanle>(info);
     return eng::LayerColor::create({panle.color.r, panle.color.g, panle.color.b, 255}, panle.size);
 }
 
@@ -51,4 +103,9 @@ eng::Node* WidgetManager::createWidgetSwitch_Button(const WidgetInfo* info) {
     // The type is read from skins but has no node of its own.
     eng::log("%s: WidgetSwitch_Button templates cannot be built", info->name.c_str());
     return nullptr;
+}
+
+eng::Node* WidgetManager::createWidgetLayout(const WidgetInfo* info) {
+    (void)info;
+    return eng::Layout::create();
 }

@@ -39,17 +39,17 @@ void WidgetManager::playEffect(const std::string& name) const {
     }
 }
 
-void WidgetManager::ButtonReleaseEx(eng::Node* sender, TouchEvent event) {
+void WidgetManager::ButtonReleaseEx(eng::Node* sender, eng::Widget::TouchEventType event) {
     WidgetUserInfo* info = WidgetFun::getUserInfo(sender);
     if (info == nullptr) {
         return;
     }
-    if (event == TouchEvent::Began) {
+    if (event == eng::Widget::TouchEventType::Began) {
         // Keep the record alive through callbacks that may remove the sender.
         info->retain();
         callEntries(s_kCBInfoListBegin, info->name, sender, info);
         info->release();
-    } else if (event == TouchEvent::Ended) {
+    } else if (event == eng::Widget::TouchEventType::Ended) {
         ButtonAction(sender, info);
     }
 }
@@ -105,6 +105,8 @@ void WidgetManager::ButtonAction(eng::Node* root, eng::Node* button, const std::
     const std::vector<std::string> parts = utility::split(value, ":");
     if (key == "Show" || key == "Hide") {
         WidgetFun::setVisible(root, value, key == "Show");
+    } else if (key == "Disable" || key == "Able") {
+        WidgetFun::setEnable(root, value, key == "Able");
     } else if (key == "CallAction") {
         if (parts.size() == 2) {
             WidgetFun::CallAction(root, parts[0], parts[1]);

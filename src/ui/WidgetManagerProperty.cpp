@@ -2,9 +2,15 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/nodes/ClipNode.h"
+#include "engine/nodes/LabelAtlas.h"
+#include "engine/nodes/MotionStreak.h"
+#include "engine/nodes/ProgressTimer.h"
 #include "engine/render/LayerColor.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/ui/CheckBox.h"
+#include "engine/ui/Layout.h"
 #include "ui/ScriptParam.h"
 #include "ui/UtilityGeometry.h"
 #include "ui/WidgetFun.h"
@@ -46,6 +52,11 @@ WidgetManager::PropertyHandler WidgetManager::propertyHandler(std::string_view t
     static const std::map<std::string, PropertyHandler, std::less<>> table = {
         {"WidgetNode", &WidgetManager::changeNodeProperty},
         {"WidgetImagic", &WidgetManager::changeImagicProperty},
+        {"WidgetClipper", &WidgetManager::changeClipperProperty},
+        {"WidgetTxtAtlas", &WidgetManager::changeTxtAtlasProperty},
+        {"WidgetCheckBox", &WidgetManager::changeCheckBoxProperty},
+        {"WidgetProgressTimer", &WidgetManager::changeProgressTimerProperty},
+        {"WidgetLayout", &WidgetManager::changeLayoutProperty},
         {"WidgetPanle", &WidgetManager::changePanleProperty},
         {"WidgetSwitch_Button", &WidgetManager::changeSwitch_ButtonProperty},
         {"WidgetSelectBox", &WidgetManager::changeSelectBoxProperty},
@@ -131,6 +142,16 @@ void WidgetManager::changeProperty(eng::Node* node, const std::string& key, cons
         }
     } else if (key == "CascadeOpacityEnabled" || key == "Card") {
         node->setCascadeOpacityEnabled(parseValue<bool>(value));
+    } else if (key == "AddMotion") {
+        const std::vector<std::string> parts = utility::split(value, ":");
+        if (parts.size() == 4) {
+            eng::MotionStreak* streak =
+                eng::MotionStreak::create(parseValue<float>(parts[0]), parseValue<float>(parts[1]),
+                                          parseValue<float>(parts[2]), {}, parts[3]);
+            if (streak != nullptr) {
+                node->addChild(streak);
+            }
+        }
     }
 }
 
@@ -189,5 +210,106 @@ void WidgetManager::changePanleProperty(eng::Node* node, const std::string& key,
         node->setColor(utility::parseColour(value));
     } else if (key == "Aple") {
         node->setOpacity(utility::apleToOpacity(parseValue<float>(value)));
+    }
+}
+
+void WidgetManager::changeClipperProperty(eng::Node* node, const std::string& key, const std::string& value) {
+    auto* clipper = dynamic_cast<eng::ClipNode*>(node);
+    if (clipper == nullptr) {
+        return;
+    }
+    if (key == "Stencil") {
+        eng::Node* stencil = WidgetFun::getChildWidget(clipper, value);
+        if (stencil != nullptr && stencil != clipper) {
+            // The stencil shapes the clip; it is not drawn as a child.
+            stencil->retain();
+            stencil->removeFromParent(false);
+            clipper->setStencil(stencil);
+            stencil->release();
+        }
+    } else if (key == "alphaThreshold") {
+        clipper->setAlphaThreshold(parseValue<float>(value));
+    } else if (key == "inverted") {
+        clipper->setInverted(parseValue<bool>(value));
+    } else if (key == "ClipperPos") {
+        if (clipper->getStencil() != nullptr) {
+            clipper->getStencil()->setPosition(utility::parsePoint(value));
+        }
+    }
+}
+
+void WidgetManager::changeTxtAtlasProperty(eng::Node* node, const std::string& key,
+                                           const std::string& value) {
+    auto* atlas = dynamic_cast<eng::LabelAtlas*>(node);
+    if (atlas == nullptr) {
+        return;
+    }
+    if (key == "ShowTxt") {
+        atlas->setString(value);
+    } else if (key == "Opacity") {
+        atlas->setOpacity(utility::toOpacity(parseValue<float>(value)));
+    }
+}
+
+void WidgetManager::changeCheckBoxProperty(eng::Node* node, const std::string& key,
+                                           const std::string& value) {
+    auto* box = dynamic_cast<eng::CheckBox*>(node);
+    if (box == nullptr) {
+        return;
+    }
+    if (key == "UnSelectTexture") {
+        box->loadBackground(value);
+        box->loadBackgroundPressed(value);
+        box->setPressedTint({150, 150, 150});
+    } else if (key == "SelectTexture") {
+        box->loadCheckMark(value);
+    }
+}
+
+void WidgetManager::changeProgressTimerProperty(eng::Node* node, const std::string& key,
+                                                const std::string& value) {
+    auto* timer = dynamic_cast<eng::ProgressTimer*>(node);
+    if (timer == nullptr) {
+        return;
+    }
+    if (key == "Radial" || key == "Bar") {
+        if (parseValue<bool>(value)) {
+            timer->setType(key == "Radial" ? eng::ProgressTimer::Type::Radial
+                                           : eng::ProgressTimer::Type::Bar);
+        }
+    } else if (key == "Reverse") {
+        timer->setReverseDirection(parseValue<bool>(value));
+    } else if (key == "ChangeRate") {
+        timer->setBarChangeRate(utility::parsePoint(value));
+    } else if (key == "Midpoint") {
+        timer->setMidpoint(utility::parsePoint(value));
+    } else if (key == "Percent") {
+        timer->setPercentage(parseValue<float>(value));
+    }
+}
+
+void WidgetManager::changeLayoutProperty(eng::Node* node, const std::string& key, const std::string& value) {
+    auto* layout = dynamic_cast<eng::Layout*>(node);
+    if (layout == nullptr) {
+        return;
+    }
+    if (key == "Color") {
+        layout->setColor(utility::parseColour(value));
+    } else if (key == "BgColor") {
+        layout->setBackgroundColor(utility::parseColour(value));
+    } else if (key == "Texture") {
+        layout->setBackgroundPicture(value);
+    } else if (key == "ClippingEnabled") {
+        layout->setClippingEnabled(parseValue<bool>(value));
+    } else if (key == "TouchEnable") {
+        const bool enabled = parseValue<bool>(value);
+        layout->setTouchEnabled(enabled);
+        if (enabled) {
+            layout->addTouchEventListener([this](eng::Widget* sender, eng::Widget::TouchEventType type) {
+                ButtonReleaseEx(sender, type);
+            });
+        }
+    } else if (key == "HideBack") {
+        layout->removeBackground();
     }
 }
