@@ -7,6 +7,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "ui/AnimationWidget.h"
 #include "ui/UtilityParse.h"
 #include "ui/WidgetManager.h"
 #include "ui/WidgetUserInfo.h"
@@ -202,6 +203,12 @@ eng::Sprite* createSprite(const WidgeTextureInfo& spec) {
         sprite->setTextureRect(spec.rect);
     }
     return sprite;
+}
+
+void runAnim(eng::Node* node, const std::string& name) {
+    if (auto* animation = dynamic_cast<AnimationWidget*>(node)) {
+        animation->runFrames(name, 0);
+    }
 }
 
 void setVisible(eng::Node* node, bool visible) {

@@ -69,6 +69,9 @@ eng::MenuItem* createMenu(const std::string& normal, const std::string& pressed,
 eng::Sprite* createSprite(const std::string& file);
 eng::Sprite* createSprite(const WidgeTextureInfo& spec);
 
+// Starts the frame set name of an animation widget (keeping its interval); nothing on other nodes.
+void runAnim(eng::Node* node, const std::string& name);
+
 // --- state, position, actions
 void setVisible(eng::Node* node, bool visible);
 void setVisible(eng::Node* root, std::string_view path, bool visible);

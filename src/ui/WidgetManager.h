@@ -60,12 +60,14 @@ public:
     eng::Node* createWidgetNodeUI(const WidgetInfo* info);
     eng::Node* createWidgetClipper(const WidgetInfo* info);
     eng::Node* createWidgetImagic(const WidgetInfo* info);
+    eng::Node* createWidgetColorTxt(const WidgetInfo* info);
     eng::Node* createWidgetTxtAtlas(const WidgetInfo* info);
     eng::Node* createWidgetCheckBox(const WidgetInfo* info);
     eng::Node* createWidgetProgressTimer(const WidgetInfo* info);
     eng::Node* createWidgetPanle(const WidgetInfo* info);
     eng::Node* createWidgetSwitch_Button(const WidgetInfo* info);
     eng::Node* createWidgetLayout(const WidgetInfo* info);
+    eng::Node* createWidgetAnimation(const WidgetInfo* info);
 
     // --- properties
     void changeProperty(eng::Node* node, const std::string& key, const std::string& value);
@@ -77,6 +79,8 @@ public:
     static PropertyHandler propertyHandler(std::string_view type);
     void changeNodeProperty(eng::Node* node, const std::string& key, const std::string& value);
     void changeImagicProperty(eng::Node* node, const std::string& key, const std::string& value);
+    void changeColorTxtProperty(eng::Node* node, const std::string& key, const std::string& value);
+    void changeAnimationProperty(eng::Node* node, const std::string& key, const std::string& value);
     void changeClipperProperty(eng::Node* node, const std::string& key, const std::string& value);
     void changeTxtAtlasProperty(eng::Node* node, const std::string& key, const std::string& value);
     void changeCheckBoxProperty(eng::Node* node, const std::string& key, const std::string& value);
@@ -93,7 +97,7 @@ public:
     void setWindowSizeHandler(WindowSizeHandler handler) { m_windowSize = std::move(handler); }
 
     // Plays a sound effect by name for "Sound" bindings and "PlaySound"
-    // actions; the engine's audio by default.
+    // actions; the program's sound calls by default.
     using EffectPlayer = std::function<void(const std::string& name)>;
     void setEffectPlayer(EffectPlayer player) { m_effectPlayer = std::move(player); }
     void playEffect(const std::string& name) const;
@@ -151,6 +155,7 @@ public:
     void CB_EBActionCallAction(eng::Node* node, const EBActionInfo* action);
     void CB_EBActionSetOder(eng::Node* node, const EBActionInfo* action);
     void CB_EBActionSetProgress(eng::Node* node, const EBActionInfo* action);
+    void CB_EBActionRunAnim(eng::Node* node, const EBActionInfo* action);
 
     static inline std::vector<Button_CBInfo> s_kCBInfoListRelease;
     static inline std::vector<Button_CBInfo> s_kCBInfoListBegin;

@@ -215,6 +215,7 @@ eng::IntervalAction* WidgetManager::OnCreateAction(eng::Node* node, const EBActi
         {"PlaySound", &WidgetManager::CB_EBActionPlaySound},
         {"SetImage", &WidgetManager::CB_EBActionSetImge},
         {"SetProgress", &WidgetManager::CB_EBActionSetProgress},
+        {"RunAnim", &WidgetManager::CB_EBActionRunAnim},
     };
     const auto found = instants.find(kind);
     if (found != instants.end()) {
@@ -264,6 +265,10 @@ void WidgetManager::CB_EBActionSetProgress(eng::Node* node, const EBActionInfo* 
     if (auto* timer = dynamic_cast<eng::ProgressTimer*>(node)) {
         timer->setPercentage(valueOf(action, node));
     }
+}
+
+void WidgetManager::CB_EBActionRunAnim(eng::Node* node, const EBActionInfo* action) {
+    WidgetFun::runAnim(node, as<EBActionRunAnim>(action).animName);
 }
 
 void WidgetManager::CB_EBActionCreateWidget(eng::Node* node, const EBActionInfo* action) {

@@ -9,6 +9,10 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Layout.h"
+#include "ui/AnimationWidget.h"
+#include "ui/ColorTxt.h"
+#include "ui/LabelAtlasAction.h"
+#include "ui/MaskSprite.h"
 #include "ui/WidgetFun.h"
 
 #include <map>
@@ -32,6 +36,8 @@ WidgetManager::Creator WidgetManager::creator(std::string_view type) {
         {"WidgetNodeUI", &WidgetManager::createWidgetNodeUI},
         {"WidgetClipper", &WidgetManager::createWidgetClipper},
         {"WidgetImagic", &WidgetManager::createWidgetImagic},
+        {"WidgetColorTxt", &WidgetManager::createWidgetColorTxt},
+        {"WidgetAnimation", &WidgetManager::createWidgetAnimation},
         {"WidgetTxtAtlas", &WidgetManager::createWidgetTxtAtlas},
         {"WidgetCheckBox", &WidgetManager::createWidgetCheckBox},
         {"WidgetProgressTimer", &WidgetManager::createWidgetProgressTimer},
@@ -61,18 +67,23 @@ eng::Node* WidgetManager::createWidgetClipper(const WidgetInfo* info) {
 eng::Node* WidgetManager::createWidgetImagic(const WidgetInfo* info) {
     const auto& imagic = as<WidgetImagic>(info);
     if (imagic.usePixWidth) {
-        eng::log("%s: mask sprites are not available in this build", info->name.c_str());
-        return nullptr;
+        MaskSprite* mask = MaskSprite::create(imagic.textureInfo.fileName);
+        return mask != nullptr ? mask : MaskSprite::create(kErrorPicture);
     }
     eng::Sprite* sprite = WidgetFun::createSprite(imagic.textureInfo);
     return sprite != nullptr ? sprite : WidgetFun::createSprite(std::string(kErrorPicture));
 }
 
+eng::Node* WidgetManager::createWidgetColorTxt(const WidgetInfo* info) {
+    (void)info;
+    return ColorTxt::create();
+}
+
 eng::Node* WidgetManager::createWidgetTxtAtlas(const WidgetInfo* info) {
     const auto& atlas = as<WidgetTxtAtlas>(info);
     if (atlas.actionNum) {
-        eng::log("%s: animated digit labels are not available in this build", info->name.c_str());
-        return nullptr;
+        return LabelAtlasAction::create(atlas.showTxt, atlas.texture, atlas.width, atlas.height,
+                                        atlas.startChar);
     }
     return eng::LabelAtlas::create(atlas.showTxt, atlas.texture, atlas.width, atlas.height, atlas.startChar);
 }
@@ -108,4 +119,9 @@ eng::Node* WidgetManager::createWidgetSwitch_Button(const WidgetInfo* info) {
 eng::Node* WidgetManager::createWidgetLayout(const WidgetInfo* info) {
     (void)info;
     return eng::Layout::create();
+}
+
+eng::Node* WidgetManager::createWidgetAnimation(const WidgetInfo* info) {
+    (void)info;
+    return AnimationWidget::createAnimation();
 }

@@ -2,7 +2,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/TransformActions.h"
-#include "engine/services/AudioEngine.h"
+#include "ui/SoundFun.h"
 #include "ui/WidgetFun.h"
 
 #include <map>
@@ -35,7 +35,7 @@ void WidgetManager::playEffect(const std::string& name) const {
     if (m_effectPlayer) {
         m_effectPlayer(name);
     } else {
-        eng::AudioEngine::instance().playEffect(name);
+        SoundFun::playEffect(name, false);
     }
 }
 

@@ -11,6 +11,10 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Layout.h"
+#include "ui/AnimationWidget.h"
+#include "ui/ColorTxt.h"
+#include "ui/LabelAtlasAction.h"
+#include "ui/MaskSprite.h"
 #include "ui/ScriptParam.h"
 #include "ui/UtilityGeometry.h"
 #include "ui/WidgetFun.h"
@@ -53,6 +57,8 @@ WidgetManager::PropertyHandler WidgetManager::propertyHandler(std::string_view t
         {"WidgetNode", &WidgetManager::changeNodeProperty},
         {"WidgetImagic", &WidgetManager::changeImagicProperty},
         {"WidgetClipper", &WidgetManager::changeClipperProperty},
+        {"WidgetColorTxt", &WidgetManager::changeColorTxtProperty},
+        {"WidgetAnimation", &WidgetManager::changeAnimationProperty},
         {"WidgetTxtAtlas", &WidgetManager::changeTxtAtlasProperty},
         {"WidgetCheckBox", &WidgetManager::changeCheckBoxProperty},
         {"WidgetProgressTimer", &WidgetManager::changeProgressTimerProperty},
@@ -202,6 +208,10 @@ void WidgetManager::changeImagicProperty(eng::Node* node, const std::string& key
         sprite->setFlippedY(parseValue<bool>(value));
     } else if (key == "OPacity") {
         sprite->setOpacity(utility::toOpacity(parseValue<float>(value)));
+    } else if (key == "PixWidth") {
+        if (auto* mask = dynamic_cast<MaskSprite*>(sprite)) {
+            mask->setPixWidth(parseValue<float>(value));
+        }
     }
 }
 
@@ -248,6 +258,10 @@ void WidgetManager::changeTxtAtlasProperty(eng::Node* node, const std::string& k
         atlas->setString(value);
     } else if (key == "Opacity") {
         atlas->setOpacity(utility::toOpacity(parseValue<float>(value)));
+    } else if (key == "IsAction" || key == "IsInShaortTxt") {
+        if (auto* animated = dynamic_cast<LabelAtlasAction*>(atlas)) {
+            animated->setIsAction(parseValue<bool>(value));
+        }
     }
 }
 
@@ -311,5 +325,42 @@ void WidgetManager::changeLayoutProperty(eng::Node* node, const std::string& key
         }
     } else if (key == "HideBack") {
         layout->removeBackground();
+    }
+}
+
+void WidgetManager::changeColorTxtProperty(eng::Node* node, const std::string& key,
+                                           const std::string& value) {
+    auto* text = dynamic_cast<ColorTxt*>(node);
+    if (text == nullptr) {
+        return;
+    }
+    if (key == "MaxLineLength") {
+        text->setMaxLineLength(parseValue<unsigned int>(value));
+    } else if (key == "ShowTxt") {
+        text->setShowTxt(value);
+    }
+}
+
+void WidgetManager::changeAnimationProperty(eng::Node* node, const std::string& key,
+                                            const std::string& value) {
+    auto* animation = dynamic_cast<AnimationWidget*>(node);
+    if (animation == nullptr) {
+        return;
+    }
+    if (key == "Frame") {
+        animation->addFrame(value);
+    } else if (key == "Time") {
+        animation->setIntervalTime(parseValue<float>(value));
+    } else if (key == "Loop") {
+        animation->setLoop(parseValue<bool>(value));
+    } else if (key == "runFrames") {
+        animation->runFrames(value, 0);
+    } else if (key == "addPlist") {
+        const std::vector<std::string> parts = utility::split(value, ":");
+        if (parts.size() == 2) {
+            AnimationWidget::addPlist(parts[0], parts[1]);
+        }
+    } else if (key == "DelayTime") {
+        animation->setDelayTime(parseValue<float>(value));
     }
 }

@@ -1,7 +1,7 @@
 #include "ui/WidgetScenceXMLparse.h"
 
 #include "engine/core/Node.h"
-#include "engine/services/AudioEngine.h"
+#include "ui/SoundFun.h"
 #include "ui/WidgetFun.h"
 #include "ui/WidgetManager.h"
 
@@ -50,7 +50,7 @@ void WidgetScenceXMLparse::onStart(std::string_view name, const utility::Attribu
     } else if (name == "LoadSkin") {
         loadSkin(valueForKey("Skin", dict));
     } else if (name == "ReloadSound") {
-        eng::AudioEngine::instance().preloadEffect(valueForKey("SoundName", dict));
+        SoundFun::playEffect(valueForKey("SoundName", dict), true);
     }
 }
 
