@@ -42,18 +42,24 @@ int wrappedAlign(TextHAlignment alignment) {
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
                            Size dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
     auto* label = new LabelTTF();
-    if (!label->init()) {
-        return finishCreate(label, false);
+    return finishCreate(label,
+                        label->initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment));
+}
+
+bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,
+                              Size dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    if (!init()) {
+        return false;
     }
-    label->m_text = text;
-    label->m_fontName = fontName;
-    label->m_fontSize = fontSize;
-    label->m_dimensions = dimensions;
-    label->m_hAlignment = hAlignment;
-    label->m_vAlignment = vAlignment;
-    label->m_initialised = true;
-    label->render();
-    return finishCreate(label, true);
+    m_text = text;
+    m_fontName = fontName;
+    m_fontSize = fontSize;
+    m_dimensions = dimensions;
+    m_hAlignment = hAlignment;
+    m_vAlignment = vAlignment;
+    m_initialised = true;
+    render();
+    return true;
 }
 
 LabelTTF::~LabelTTF() {

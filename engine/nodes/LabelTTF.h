@@ -48,6 +48,9 @@ public:
 
 protected:
     LabelTTF() = default;
+    // The second creation step of create(), for subclasses.
+    bool initWithString(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,
+                        TextHAlignment hAlignment, TextVAlignment vAlignment);
 
 private:
     template <typename T>

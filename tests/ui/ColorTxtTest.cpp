@@ -164,14 +164,7 @@ TEST_F(ColorTxtTest, ScreenshotShowsEachRunInItsColour) {
     ASSERT_NE(frame, nullptr);
     // Some pixel of each run's box carries the run's colour, and none carries the other's.
     auto count = [&](const eng::LabelTTF* run, auto match) {
-        const eng::Rect box = run->getWorldBoundingBox();
-        int hits = 0;
-        for (float y = box.minY(); y < box.maxY(); ++y) {
-            for (float x = box.minX(); x < box.maxX(); ++x) {
-                hits += match(at(*frame, x, y)) ? 1 : 0;
-            }
-        }
-        return hits;
+        return countPixels(*frame, run->getWorldBoundingBox(), match);
     };
     auto red = [](eng::Color4B c) { return c.r > 180 && c.g < 60 && c.b < 60; };
     auto green = [](eng::Color4B c) { return c.g > 180 && c.r < 60 && c.b < 60; };

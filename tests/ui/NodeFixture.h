@@ -2,7 +2,9 @@
 
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/core/Node.h"
+#include "engine/core/Touch.h"
 #include "engine/render/Image.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -52,6 +54,35 @@ protected:
         renderer->endFrame();
         EXPECT_TRUE(written) << path;
         return eng::Image::fromFile(path);
+    }
+
+    // One finger down, moved along the points and lifted at the last one.
+    static void touch(eng::TouchPhase phase, eng::Vec2 point) {
+        eng::Director::instance().getEventDispatcher().dispatchTouch(phase, 0, point);
+    }
+    static void tap(eng::Vec2 point) {
+        touch(eng::TouchPhase::Began, point);
+        touch(eng::TouchPhase::Ended, point);
+    }
+
+    // A picture file of one colour in `dir`; returns its full path.
+    static std::string writePicture(const std::string& dir, const std::string& name, int width, int height,
+                                    eng::Color4B colour) {
+        const std::string path = dir + name;
+        EXPECT_TRUE(eng::Image::create(width, height, colour)->savePng(path)) << path;
+        return path;
+    }
+
+    // How many pixels of a world rectangle match.
+    template <class Match>
+    static int countPixels(const eng::Image& frame, const eng::Rect& box, Match match) {
+        int hits = 0;
+        for (float y = box.minY(); y < box.maxY(); ++y) {
+            for (float x = box.minX(); x < box.maxX(); ++x) {
+                hits += match(at(frame, x, y)) ? 1 : 0;
+            }
+        }
+        return hits;
     }
 
     // The pixel at a world point (origin bottom-left) of a frame read back.
