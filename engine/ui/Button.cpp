@@ -35,11 +35,6 @@ bool Button::init() {
     if (!Widget::init()) {
         return false;
     }
-    m_title = Text::create();
-    if (m_title == nullptr) {
-        return false;
-    }
-    m_title->retain();
     setTouchEnabled(true);
     return true;
 }
@@ -102,32 +97,42 @@ void Button::setCapInsets(const Rect& insets) {
 
 // ---------------------------------------------------------------- title
 
+Text* Button::getTitleRenderer() {
+    // Most buttons carry their title in their picture: no label until one is asked for.
+    if (m_title == nullptr) {
+        m_title = Text::create();
+        m_title->retain();
+    }
+    return m_title;
+}
+
 void Button::setTitleText(const std::string& text) {
-    m_title->setString(text);
+    getTitleRenderer()->setString(text);
 }
 
 const std::string& Button::getTitleText() const {
-    return m_title->getString();
+    static const std::string kNone;
+    return m_title != nullptr ? m_title->getString() : kNone;
 }
 
 void Button::setTitleFontName(const std::string& fontName) {
-    m_title->setFontName(fontName);
+    getTitleRenderer()->setFontName(fontName);
 }
 
 void Button::setTitleFontSize(float size) {
-    m_title->setFontSize(size);
+    getTitleRenderer()->setFontSize(size);
 }
 
 float Button::getTitleFontSize() const {
-    return m_title->getFontSize();
+    return m_title != nullptr ? m_title->getFontSize() : Text::kDefaultFontSize;
 }
 
 void Button::setTitleColor(Color3B color) {
-    m_title->setTextColor(color);
+    getTitleRenderer()->setTextColor(color);
 }
 
 Color3B Button::getTitleColor() const {
-    return m_title->getTextColor();
+    return m_title != nullptr ? m_title->getTextColor() : Color3B{};
 }
 
 void Button::setTitleAlignment(TextHAlignment alignment) {
@@ -135,7 +140,7 @@ void Button::setTitleAlignment(TextHAlignment alignment) {
 }
 
 void Button::enableTitleOutline(Color4B color, int width) {
-    m_title->enableOutline(color, width);
+    getTitleRenderer()->enableOutline(color, width);
 }
 
 // ---------------------------------------------------------------- drawing
@@ -175,7 +180,7 @@ void Button::draw(Renderer& renderer, const Affine& world) {
         picture->setPreferredSize(size);
         drawPart(picture, renderer, placed, tint);
     }
-    if (m_title->getString().empty()) {
+    if (m_title == nullptr || m_title->getString().empty()) {
         return;
     }
     Size text = m_title->getContentSize();

@@ -55,8 +55,8 @@ public:
     Color3B getTitleColor() const;
     void setTitleAlignment(TextHAlignment alignment);
     void enableTitleOutline(Color4B color, int width);
-    // The title's text widget (drawn by the button, not a child).
-    Text* getTitleRenderer() const { return m_title; }
+    // The title's text widget (drawn by the button, not a child), made on first use.
+    Text* getTitleRenderer();
 
     void draw(Renderer& renderer, const Affine& world) override;
 
@@ -72,7 +72,7 @@ private:
     NineSliceSprite* m_normal = nullptr;  // retained, drawn as parts; null when not loaded
     NineSliceSprite* m_pressed = nullptr;
     NineSliceSprite* m_disabled = nullptr;
-    Text* m_title = nullptr;  // retained, drawn as a part
+    Text* m_title = nullptr;  // retained, drawn as a part; null until a title is set
     std::string m_normalName;
     bool m_scale9 = false;
     Rect m_capInsets;

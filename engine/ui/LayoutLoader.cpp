@@ -1,6 +1,7 @@
 #include "engine/ui/LayoutLoader.h"
 
 #include "engine/core/Log.h"
+#include "engine/nodes/PictureSource.h"
 #include "engine/services/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
@@ -16,11 +17,12 @@
 #include <rapidjson/error/en.h>
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace eng {
 namespace {
 
-constexpr float kDefaultFontSize = 20;
 constexpr Size kDefaultEditBoxSize{200, 40};
 
 const std::initializer_list<const char*> kHAlignments = {"left", "center", "right"};
@@ -103,19 +105,22 @@ Widget* makeImageView(const LayoutFields& f) {
     return view;
 }
 
-void readOutline(Text* text, const LayoutFields& f) {
-    Color4B color{0, 0, 0, 255};
-    int width = 0;
+// The outline asked for, if any: width 2 when only the colour is given.
+bool readOutline(const LayoutFields& f, Color4B& color, int& width) {
+    color = {0, 0, 0, 255};
+    width = 0;
     bool hasColor = f.color4("outlineColor", color);
-    if (f.integer("outlineWidth", width) || hasColor) {
-        text->enableOutline(color, hasColor && width == 0 ? 2 : width);
+    bool hasWidth = f.integer("outlineWidth", width);
+    if (hasColor && !hasWidth) {
+        width = 2;
     }
+    return hasColor || hasWidth;
 }
 
 Widget* makeText(const LayoutFields& f) {
     std::string string;
     std::string font;
-    float fontSize = kDefaultFontSize;
+    float fontSize = Text::kDefaultFontSize;
     Size area;
     int h = 0;
     int v = 0;
@@ -134,7 +139,11 @@ Widget* makeText(const LayoutFields& f) {
     if (f.color("textColor", color)) {
         text->setTextColor(color);
     }
-    readOutline(text, f);
+    Color4B outline;
+    int width = 0;
+    if (readOutline(f, outline, width)) {
+        text->enableOutline(outline, width);
+    }
     return text;
 }
 
@@ -181,7 +190,11 @@ Widget* makeButton(const LayoutFields& f) {
     if (f.text("text", text)) {
         button->setTitleText(text);
     }
-    readOutline(button->getTitleRenderer(), f);
+    Color4B outline;
+    int width = 0;
+    if (readOutline(f, outline, width)) {
+        button->enableTitleOutline(outline, width);
+    }
     return button;
 }
 
@@ -307,76 +320,70 @@ const WidgetType kTypes[] = {
 
 // ---------------------------------------------------------------- every type
 
-void readCommon(Widget* widget, const LayoutFields& f, bool sizedByContent) {
-    std::string text;
-    if (f.text("name", text)) {
-        widget->setName(text);
+// One key every type reads; only the keys a widget has are looked at.
+using CommonField = void (*)(Widget* widget, const LayoutFields& f, const char* key);
+
+void readUserData(Widget* widget, const LayoutFields& f, const char* key) {
+    const rapidjson::Value* user = f.find(key);
+    if (!user->IsObject()) {
+        f.complain(key, "an object of strings");
+        return;
     }
-    int tag = 0;
-    if (f.integer("tag", tag)) {
-        widget->setTag(tag);
-    }
-    Vec2 point;
-    if (f.point("anchor", point)) {
-        widget->setAnchorPoint(point);
-    }
-    Size size;
-    if (!sizedByContent && f.size("size", size)) {
-        widget->setContentSize(size);
-    }
-    if (f.point("position", point)) {
-        widget->setPosition(point);
-    }
-    if (f.scale("scale", point)) {
-        widget->setScale(point.x, point.y);
-    }
-    float rotation = 0;
-    if (f.number("rotation", rotation)) {
-        widget->setRotation(rotation);
-    }
-    bool on = false;
-    if (f.flag("visible", on)) {
-        widget->setVisible(on);
-    }
-    if (f.flag("cascadeOpacity", on)) {
-        widget->setCascadeOpacityEnabled(on);
-    }
-    if (f.flag("cascadeColor", on)) {
-        widget->setCascadeColorEnabled(on);
-    }
-    uint8_t opacity = 255;
-    if (f.byte("opacity", opacity)) {
-        widget->setOpacity(opacity);
-    }
-    Color3B color;
-    if (f.color("color", color)) {
-        widget->setColor(color);
-    }
-    if (f.flag("touchEnabled", on)) {
-        widget->setTouchEnabled(on);
-    }
-    if (f.flag("swallowTouches", on)) {
-        widget->setSwallowTouches(on);
-    }
-    if (f.flag("enabled", on)) {
-        widget->setEnabled(on);
-    }
-    if (f.flag("bright", on)) {
-        widget->setBright(on);
-    }
-    if (const rapidjson::Value* user = f.find("userData")) {
-        if (!user->IsObject()) {
-            f.complain("userData", "an object of strings");
-            return;
+    for (const auto& member : user->GetObject()) {
+        if (!member.value.IsString()) {
+            f.complain(key, "an object of strings");
+            continue;
         }
-        for (const auto& member : user->GetObject()) {
-            if (!member.value.IsString()) {
-                f.complain("userData", "an object of strings");
-                continue;
-            }
-            widget->setUserString(std::string(member.name.GetString(), member.name.GetStringLength()),
-                                  std::string(member.value.GetString(), member.value.GetStringLength()));
+        widget->setUserString(std::string(member.name.GetString(), member.name.GetStringLength()),
+                              std::string(member.value.GetString(), member.value.GetStringLength()));
+    }
+}
+
+// A field read with LayoutFields::reader into a Type named value, then body.
+#define FIELD(reader, Type, body)                                \
+    [](Widget* widget, const LayoutFields& f, const char* key) { \
+        Type value{};                                            \
+        if (f.reader(key, value)) {                              \
+            body;                                                \
+        }                                                        \
+    }
+
+const std::unordered_map<std::string_view, CommonField>& commonFields() {
+    static const std::unordered_map<std::string_view, CommonField> fields = {
+        {"name", FIELD(text, std::string, widget->setName(value))},
+        {"tag", FIELD(integer, int, widget->setTag(value))},
+        {"anchor", FIELD(point, Vec2, widget->setAnchorPoint(value))},
+        {"size", FIELD(size, Size, widget->setContentSize(value))},
+        {"position", FIELD(point, Vec2, widget->setPosition(value))},
+        {"scale", FIELD(scale, Vec2, widget->setScale(value.x, value.y))},
+        {"rotation", FIELD(number, float, widget->setRotation(value))},
+        {"visible", FIELD(flag, bool, widget->setVisible(value))},
+        {"cascadeOpacity", FIELD(flag, bool, widget->setCascadeOpacityEnabled(value))},
+        {"cascadeColor", FIELD(flag, bool, widget->setCascadeColorEnabled(value))},
+        {"opacity", FIELD(byte, uint8_t, widget->setOpacity(value))},
+        {"color", FIELD(color, Color3B, widget->setColor(value))},
+        {"touchEnabled", FIELD(flag, bool, widget->setTouchEnabled(value))},
+        {"swallowTouches", FIELD(flag, bool, widget->setSwallowTouches(value))},
+        {"enabled", FIELD(flag, bool, widget->setEnabled(value))},
+        {"bright", FIELD(flag, bool, widget->setBright(value))},
+        {"userData", readUserData},
+    };
+    return fields;
+}
+
+#undef FIELD
+
+// The keys of every type, in the file's order (their setters do not depend
+// on each other); "size" is left out where the content decides the size.
+void readCommon(Widget* widget, const LayoutFields& f, const rapidjson::Value& object, bool sizedByContent) {
+    const auto& fields = commonFields();
+    for (const auto& member : object.GetObject()) {
+        std::string_view key(member.name.GetString(), member.name.GetStringLength());
+        auto field = fields.find(key);
+        if (field == fields.end() || (sizedByContent && key == "size")) {
+            continue;
         }
+        field->second(widget, f, member.name.GetString());
     }
 }
 
@@ -413,7 +420,7 @@ public:
                      type->name);
             return nullptr;
         }
-        readCommon(widget, fields, type->sizedByContent);
+        readCommon(widget, fields, object, type->sizedByContent);
         if (type->afterSize != nullptr) {
             type->afterSize(widget, fields);
         }
@@ -492,18 +499,20 @@ Widget* LayoutLoader::loadText(std::string_view json, const std::string& label) 
         eng::log("Layout %s: the file should be an object with a \"root\" widget", label.c_str());
         return nullptr;
     }
-    auto version = document.FindMember("version");
-    if (version != document.MemberEnd() && !(version->value.IsInt() && version->value.GetInt() == 1)) {
+    LayoutFields top(document, label, "the file");
+    const rapidjson::Value* version = top.find("version");
+    if (version != nullptr && !(version->IsInt() && version->GetInt() == 1)) {
         eng::log("Layout %s: \"version\" should be 1; reading it as version 1", label.c_str());
     }
-    auto root = document.FindMember("root");
-    if (root == document.MemberEnd() || !root->value.IsObject()) {
+    const rapidjson::Value* root = top.find("root");
+    if (root == nullptr || !root->IsObject()) {
         eng::log("Layout %s: no \"root\" widget object", label.c_str());
         return nullptr;
     }
+    PictureLookupScope pictures;
     TreeBuilder builder(label);
     int zOrder = 0;
-    Widget* widget = builder.build(root->value, "root", 0, zOrder);
+    Widget* widget = builder.build(*root, "root", 0, zOrder);
     if (widget != nullptr) {
         widget->setLocalZOrder(zOrder);
     }

@@ -1,11 +1,6 @@
 #include "engine/ui/Text.h"
 
 namespace eng {
-namespace {
-
-constexpr float kDefaultFontSize = 20;
-
-}  // namespace
 
 Text* Text::create() {
     return create("", "", kDefaultFontSize);

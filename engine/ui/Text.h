@@ -15,6 +15,8 @@ class LabelTTF;
 
 class Text : public Widget {
 public:
+    static constexpr float kDefaultFontSize = 20;
+
     static Text* create();
     // An empty font name means the engine's default font; a zero area size means no area.
     static Text* create(const std::string& text, const std::string& fontName, float fontSize, Size area = {},
