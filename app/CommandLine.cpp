@@ -27,6 +27,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         {"--assets", &CommandLine::assetsDir},
         {"--data-dir", &CommandLine::dataDir},
         {"--config", &CommandLine::configFile},
+        {"--preview", &CommandLine::preview},
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -68,6 +69,13 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             }
         }
     }
+    if (!options.preview.empty()) {
+        if (options.screenshot.empty()) {
+            error = "--preview needs --screenshot PATH (the picture of the layout)";
+            return std::nullopt;
+        }
+        options.headless = true;
+    }
     if (!options.screenshot.empty() && !options.headless && options.frames == 0) {
         error = "--screenshot in a window needs --frames N (the frame to capture)";
         return std::nullopt;
@@ -89,5 +97,7 @@ const char* CommandLine::usage() {
            "  --config FILE      the deployment settings file (default: config/deployment.ini\n"
            "                     beside the assets folder)\n"
            "  --test-scene       show the engine's test scene instead of the client\n"
+           "  --preview LAYOUT   show one layout file (JSON, docs/layout-format.md) headless\n"
+           "                     instead of the client; needs --screenshot\n"
            "  --help             print this text and exit\n";
 }

@@ -16,6 +16,7 @@ struct CommandLine {
     std::string assetsDir;
     std::string dataDir;
     std::string configFile;
+    std::string preview;  // a layout file to show instead of the client; implies --headless
 
     static constexpr int kDefaultHeadlessFrames = 60;
 

@@ -1,5 +1,6 @@
 #include "app/ClientFactory.h"
 #include "app/CommandLine.h"
+#include "app/PreviewApplication.h"
 #include "app/TestSceneApplication.h"
 #include "engine/core/Log.h"
 #include "engine/nodes/FontLibrary.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<eng::Application> app;
     if (options->testScene) {
         app = std::make_unique<TestSceneApplication>();
+    } else if (!options->preview.empty()) {
+        app = std::make_unique<PreviewApplication>(options->preview);
     } else {
         app = createClientApplication(*options, error);
         if (!app) {

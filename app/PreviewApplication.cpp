@@ -1,0 +1,21 @@
+#include "app/PreviewApplication.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/render/LayerColor.h"
+#include "engine/ui/LayoutLoader.h"
+
+bool PreviewApplication::didFinishLaunching() {
+    eng::Widget* root = eng::LayoutLoader::loadFile(m_layoutFile);
+    if (root == nullptr) {
+        eng::log("Preview: the layout %s did not load", m_layoutFile.c_str());
+        return false;
+    }
+    eng::Director& director = eng::Director::instance();
+    eng::Node* scene = eng::Node::create();
+    scene->setContentSize(director.getDesignSize());
+    scene->addChild(eng::LayerColor::create({40, 40, 48, 255}));
+    scene->addChild(root);
+    director.runScene(scene);
+    return true;
+}
