@@ -1,6 +1,7 @@
 #include "ui/WidgetXMLReader.h"
 
 #include "engine/core/Log.h"
+#include "engine/services/FileUtils.h"
 #include "ui/WidgetSkinXMLparse.h"
 
 bool WidgetXMLReader::parseFile(const std::string& path) {
@@ -62,6 +63,11 @@ void WidgetXMLReader::refuse(std::string_view reason) {
 }
 
 void WidgetXMLReader::loadSkin(const std::string& file) {
+    // Scripts name skins as resources; a script cannot reach outside them.
+    if (!eng::FileUtils::isSafeName(file)) {
+        refuse("LoadSkin " + file + " is not a resource name");
+        return;
+    }
     if (m_skinDepth >= kMaxSkinDepth) {
         refuse("LoadSkin " + file + " nests deeper than " + std::to_string(kMaxSkinDepth) + " skin files");
         return;

@@ -33,7 +33,7 @@ protected:
     void skipElement();
     // The same, with a log line and error() naming the place and the reason.
     void refuse(std::string_view reason);
-    // Parses a skin file now with a fresh reader one level deeper.
+    // Parses a skin file (a resource name) now with a fresh reader one level deeper.
     void loadSkin(const std::string& file);
 
 private:

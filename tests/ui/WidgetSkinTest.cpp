@@ -143,6 +143,10 @@ TEST_F(WidgetSkinTest, LoadSkinCyclesEndWithAnError) {
     EXPECT_NE(skin.error().find("nests deeper than"), std::string::npos);
     EXPECT_NE(manager().getWidgetInfo("FromA", false), nullptr);
     EXPECT_NE(manager().getWidgetInfo("FromB", false), nullptr);
+
+    WidgetSkinXMLparse outside;
+    EXPECT_FALSE(outside.parseText(R"(<Skin><LoadSkin Skin="../ui/base.xml"/></Skin>)", "skin"));
+    EXPECT_NE(outside.error().find("is not a resource name"), std::string::npos);
 }
 
 TEST_F(WidgetSkinTest, DeepNestingEndsWithAnError) {
