@@ -27,8 +27,8 @@ void streamField(datastream& stream, bool write, int64_t& value) {
 }
 
 // The 32-bit count of a list, then its records. Reading stops where the
-// stream runs out: a count from the wire is no reason to make millions of
-// empty records.
+// stream runs out or holds too little for another field: a count from the
+// wire is no reason to make millions of empty records.
 template <class Record, class StreamOne>
 void streamList(datastream& stream, bool write, std::vector<Record>& list, StreamOne streamOne) {
     if (write) {
@@ -45,8 +45,12 @@ void streamList(datastream& stream, bool write, std::vector<Record>& list, Strea
         return;
     }
     for (unsigned int i = 0; i < count && !stream.empty(); ++i) {
+        const unsigned int left = stream.size();
         Record record{};
         streamOne(record);
+        if (stream.size() == left) {
+            break;  // the rest is too short for any field
+        }
         list.push_back(record);
     }
 }

@@ -96,7 +96,7 @@ TEST(PrivateRecordsTest, CountBeyondTheStreamKeepsOnlyTheRecordsThatAreThere) {
     EXPECT_EQ(static_cast<uint32_t>(list.kList[0].dwCreateUserID), 7u);
 
     datastream details;
-    details.push(100000000u);
+    details.push(100000000u).push(static_cast<unsigned char>(1)).push(static_cast<unsigned char>(2));
     tagPrivatePaiJuRecordList games;
     games.StreamValue(details, false);
     EXPECT_TRUE(games.kList.empty());
