@@ -1,6 +1,9 @@
 #include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiColors.h"
 #include "engine/ui/UiFixture.h"
 
@@ -35,6 +38,20 @@ protected:
         }
         return picture("sliced", *image);
     }
+
+    // How many pixels of the world rectangle `area` satisfy `test`.
+    template <typename Test>
+    static int count(const Image& shot, Rect area, Test test) {
+        int n = 0;
+        for (float y = area.minY(); y < area.maxY(); ++y) {
+            for (float x = area.minX(); x < area.maxX(); ++x) {
+                n += test(at(shot, {x, y})) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    static bool bright(Color4B c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+    static bool reddish(Color4B c) { return c.r > 200 && c.g < 80 && c.b < 80; }
 };
 
 TEST_F(WidgetRenderTest, NineSliceButtonStretchedKeepsItsCorners) {
@@ -117,6 +134,82 @@ TEST_F(WidgetRenderTest, ClippedListShowsOnlyWhatLiesInside) {
 
     list->setClippingEnabled(false);
     EXPECT_EQ(at(*frame(), {100, 40}), kGreen) << "unclipped it spills out";
+}
+
+TEST_F(WidgetRenderTest, TextDrawsItsGlyphsWithAnOutlineAroundThem) {
+    Text* text = Text::create("H", "", 40);
+    ASSERT_NE(text, nullptr);
+    text->setPosition(100, 100);
+    scene->addChild(text);
+    Size size = text->getContentSize();
+    EXPECT_GT(size.width, 10);
+    EXPECT_GT(size.height, 20);
+    Rect box{{100, 100}, size};
+    auto plainShot = frame();
+    EXPECT_GT(count(*plainShot, box, bright), 20) << "white glyphs";
+    EXPECT_EQ(count(*plainShot, box, reddish), 0);
+
+    text->enableOutline({255, 0, 0, 255}, 2);
+    auto outlined = frame();
+    EXPECT_GT(count(*outlined, box, reddish), 20) << "the outline shows beside the glyphs";
+    EXPECT_GT(count(*outlined, box, bright), 10) << "the glyphs stay on top";
+
+    text->setString("HHHH");
+    EXPECT_GT(text->getContentSize().width, size.width * 3) << "the size follows the text";
+}
+
+struct TitleCase {
+    const char* name;
+    TextHAlignment alignment;
+    bool inkLeft;
+    bool inkRight;
+};
+
+class ButtonTitleTest : public WidgetRenderTest, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(ButtonTitleTest, TitleSitsWhereItsAlignmentSays) {
+    Button* button = Button::create(plain("black", 30, 30, {0, 0, 0, 255}));
+    button->setScale9Enabled(true);
+    button->setContentSize({300, 60});
+    button->setPosition(50, 100);
+    button->setTitleFontSize(30);
+    button->setTitleAlignment(GetParam().alignment);
+    button->setTitleText("OK");
+    scene->addChild(button);
+    auto shot = frame();
+    EXPECT_EQ(count(*shot, {50, 100, 100, 60}, bright) > 0, GetParam().inkLeft);
+    EXPECT_EQ(count(*shot, {250, 100, 100, 60}, bright) > 0, GetParam().inkRight);
+    EXPECT_EQ(count(*shot, {50, 100, 300, 60}, bright) > 0, true) << "the title shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, ButtonTitleTest,
+                         ::testing::Values(TitleCase{"Left", TextHAlignment::Left, true, false},
+                                           TitleCase{"Centre", TextHAlignment::Center, false, false},
+                                           TitleCase{"Right", TextHAlignment::Right, false, true}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(WidgetRenderTest, LayoutDrawsItsColourThenItsPictureAndCheckBoxItsMarkWhenSelected) {
+    Layout* layout = Layout::create();
+    layout->setContentSize({100, 100});
+    layout->setPosition(20, 20);
+    layout->setBackgroundColor({0, 0, 255}, 255);
+    scene->addChild(layout);
+    CheckBox* box = CheckBox::create(plain("green", 40, 40, kGreen), plain("red", 20, 20, kRed));
+    box->setPosition(200, 20);
+    scene->addChild(box);
+
+    auto shot = frame();
+    EXPECT_EQ(at(*shot, {70, 70}), kBlue);
+    EXPECT_EQ(at(*shot, {220, 40}), kGreen) << "no mark while not selected";
+
+    layout->setBackgroundPicture(plain("half", 50, 50, {255, 255, 255, 128}));
+    box->setSelected(true);
+    shot = frame();
+    Color4B mixed = at(*shot, {70, 70});
+    EXPECT_GT(mixed.r, 100) << "half-transparent white over the blue";
+    EXPECT_GT(mixed.b, 200);
+    EXPECT_EQ(at(*shot, {220, 40}), kRed) << "the mark, centred";
+    EXPECT_EQ(at(*shot, {203, 23}), kGreen) << "the background around it";
 }
 
 }  // namespace
