@@ -61,6 +61,14 @@ public:
     eng::Node* createWidgetClipper(const WidgetInfo* info);
     eng::Node* createWidgetImagic(const WidgetInfo* info);
     eng::Node* createWidgetColorTxt(const WidgetInfo* info);
+    eng::Node* createWidgetTxt(const WidgetInfo* info);
+    eng::Node* createWidgetEdit(const WidgetInfo* info);
+    eng::Node* createWidgetButton(const WidgetInfo* info);
+    eng::Node* createWidgetSelectBox(const WidgetInfo* info);
+    eng::Node* createWidgetSider(const WidgetInfo* info);
+    eng::Node* createWidgetProgressBar(const WidgetInfo* info);
+    eng::Node* createWidget9Sprite(const WidgetInfo* info);
+    eng::Node* createWidgetList(const WidgetInfo* info);
     eng::Node* createWidgetTxtAtlas(const WidgetInfo* info);
     eng::Node* createWidgetCheckBox(const WidgetInfo* info);
     eng::Node* createWidgetProgressTimer(const WidgetInfo* info);
@@ -79,6 +87,13 @@ public:
     static PropertyHandler propertyHandler(std::string_view type);
     void changeNodeProperty(eng::Node* node, const std::string& key, const std::string& value);
     void changeImagicProperty(eng::Node* node, const std::string& key, const std::string& value);
+    void changeTxtProperty(eng::Node* node, const std::string& key, const std::string& value);
+    void changeEditProperty(eng::Node* node, const std::string& key, const std::string& value);
+    void changeButtonProperty(eng::Node* node, const std::string& key, const std::string& value);
+    void changeSiderProperty(eng::Node* node, const std::string& key, const std::string& value);
+    void changeProgressBarProperty(eng::Node* node, const std::string& key, const std::string& value);
+    void change9SpriteProperty(eng::Node* node, const std::string& key, const std::string& value);
+    void changeListProperty(eng::Node* node, const std::string& key, const std::string& value);
     void changeColorTxtProperty(eng::Node* node, const std::string& key, const std::string& value);
     void changeAnimationProperty(eng::Node* node, const std::string& key, const std::string& value);
     void changeClipperProperty(eng::Node* node, const std::string& key, const std::string& value);

@@ -10,9 +10,17 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Layout.h"
 #include "ui/AnimationWidget.h"
+#include "ui/ButtonEx.h"
 #include "ui/ColorTxt.h"
+#include "ui/EBLabel.h"
+#include "ui/EditBoxWidget.h"
 #include "ui/LabelAtlasAction.h"
+#include "ui/ListViewEx.h"
 #include "ui/MaskSprite.h"
+#include "ui/ProgressBarWidget.h"
+#include "ui/Scale9SpriteEx.h"
+#include "ui/SelectBox.h"
+#include "ui/SliderMenu.h"
 #include "ui/WidgetFun.h"
 
 #include <map>
@@ -22,6 +30,12 @@ namespace {
 // A picture that is missing or not named shows the error picture, so that a
 // broken skin is visible on screen.
 constexpr const char* kErrorPicture = "public/Error.png";
+
+// The system font family of texts that name none.
+constexpr const char* kDefaultFont = "Arial";
+
+// List views of the skins stack their items from the top.
+constexpr int kListGravityTop = 3;
 
 template <class T>
 const T& as(const WidgetInfo* info) {
@@ -37,6 +51,14 @@ WidgetManager::Creator WidgetManager::creator(std::string_view type) {
         {"WidgetClipper", &WidgetManager::createWidgetClipper},
         {"WidgetImagic", &WidgetManager::createWidgetImagic},
         {"WidgetColorTxt", &WidgetManager::createWidgetColorTxt},
+        {"WidgetTxt", &WidgetManager::createWidgetTxt},
+        {"WidgetEdit", &WidgetManager::createWidgetEdit},
+        {"WidgetButton", &WidgetManager::createWidgetButton},
+        {"WidgetSelectBox", &WidgetManager::createWidgetSelectBox},
+        {"WidgetSider", &WidgetManager::createWidgetSider},
+        {"WidgetProgressBar", &WidgetManager::createWidgetProgressBar},
+        {"Widget9Sprite", &WidgetManager::createWidget9Sprite},
+        {"WidgetList", &WidgetManager::createWidgetList},
         {"WidgetAnimation", &WidgetManager::createWidgetAnimation},
         {"WidgetTxtAtlas", &WidgetManager::createWidgetTxtAtlas},
         {"WidgetCheckBox", &WidgetManager::createWidgetCheckBox},
@@ -124,4 +146,93 @@ eng::Node* WidgetManager::createWidgetLayout(const WidgetInfo* info) {
 eng::Node* WidgetManager::createWidgetAnimation(const WidgetInfo* info) {
     (void)info;
     return AnimationWidget::createAnimation();
+}
+
+eng::Node* WidgetManager::createWidgetTxt(const WidgetInfo* info) {
+    const auto& txt = as<WidgetTxt>(info);
+    return EBLabel::create(txt.showTxt, kDefaultFont, static_cast<float>(txt.fontSize), {},
+                           eng::TextHAlignment::Center, eng::TextVAlignment::Top);
+}
+
+eng::Node* WidgetManager::createWidgetEdit(const WidgetInfo* info) {
+    const auto& edit = as<WidgetEdit>(info);
+    EditBoxWidget* box = EditBoxWidget::create(edit.size, edit.backTexture);
+    if (box != nullptr) {
+        box->setFontSize(static_cast<float>(edit.fontSize));
+        box->setPlaceHolder(edit.showTxt);
+    }
+    return box;
+}
+
+eng::Node* WidgetManager::createWidgetButton(const WidgetInfo* info) {
+    const auto& button = as<WidgetButton>(info);
+    const bool autoPress = button.pressTexture == "AutoPress";
+    const bool actionPress = button.pressTexture == "ActionPress";
+    ButtonEx* node = ButtonEx::create(
+        button.nomalTexture, autoPress || actionPress ? "" : button.pressTexture, button.disableTexture);
+    if (node == nullptr) {
+        return nullptr;
+    }
+    if (autoPress) {
+        node->setPressColor({150, 150, 150});
+    } else if (actionPress) {
+        node->setActionPress(true);
+    }
+    node->addTouchEventListener(
+        [this](eng::Widget* sender, eng::Widget::TouchEventType type) { ButtonReleaseEx(sender, type); });
+    return node;
+}
+
+eng::Node* WidgetManager::createWidgetSelectBox(const WidgetInfo* info) {
+    const auto& box = as<WidgetSelectBox>(info);
+    return SelectBox::create(box.unSelectTexture, box.selectTexture);
+}
+
+eng::Node* WidgetManager::createWidgetSider(const WidgetInfo* info) {
+    const auto& sider = as<WidgetSider>(info);
+    eng::MenuItem* thumb =
+        WidgetFun::createMenu(sider.nomalTexture, sider.pressTexture, sider.disableTexture);
+    if (thumb == nullptr) {
+        return nullptr;
+    }
+    thumb->setUserObject(WidgetUserInfo::create("Button"));
+    SliderMenu* slider = SliderMenu::create(thumb);
+    if (slider == nullptr) {
+        return nullptr;
+    }
+    slider->setMaxPosY(sider.maxPosY);
+    slider->setMaxValue(sider.maxValue);
+    slider->setMoveByX(sider.moveByX);
+    slider->setPosition(0, 0);
+    slider->setTarget([this, slider](eng::Ref*) { SilderValue(slider); });
+    return slider;
+}
+
+eng::Node* WidgetManager::createWidgetProgressBar(const WidgetInfo* info) {
+    const auto& bar = as<WidgetProgressBar>(info);
+    ProgressBarWidget* node = ProgressBarWidget::create(bar.backTexture, bar.barTexture);
+    if (node != nullptr) {
+        node->setFontSize(static_cast<float>(bar.fontSize));
+        node->setProgressWithData(0, 1);
+    }
+    return node;
+}
+
+eng::Node* WidgetManager::createWidget9Sprite(const WidgetInfo* info) {
+    const auto& sprite = as<Widget9Sprite>(info);
+    Scale9SpriteEx* node = Scale9SpriteEx::create(sprite.backTexture);
+    if (node != nullptr) {
+        node->setCapInsets(sprite.insetsRect);
+        node->setPreferredSize(sprite.size);
+    }
+    return node;
+}
+
+eng::Node* WidgetManager::createWidgetList(const WidgetInfo* info) {
+    (void)info;
+    ListViewEx* list = ListViewEx::create();
+    list->setBounceEnabled(true);
+    list->setListDirection(eng::ScrollView::Direction::Vertical);
+    list->setGravity(static_cast<eng::ListView::Gravity>(kListGravityTop));
+    return list;
 }

@@ -2,6 +2,8 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/TransformActions.h"
+#include "ui/ProgressBarWidget.h"
+#include "ui/SliderMenu.h"
 #include "ui/SoundFun.h"
 #include "ui/WidgetFun.h"
 
@@ -96,6 +98,14 @@ void WidgetManager::ButtonAction(eng::Node* root, eng::Node* button, const std::
     if (key == "Sound") {
         if (!value.empty()) {
             playEffect(value);
+        }
+        return;
+    }
+    if (key == "ButtonProgress") {
+        auto* slider = dynamic_cast<SliderMenu*>(button);
+        auto* bar = slider != nullptr ? dynamic_cast<ProgressBarWidget*>(slider->getParent()) : nullptr;
+        if (bar != nullptr) {
+            bar->setProgressWithData(slider->getValue(), slider->getMaxValue());
         }
         return;
     }

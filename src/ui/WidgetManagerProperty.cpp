@@ -12,10 +12,17 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Layout.h"
 #include "ui/AnimationWidget.h"
+#include "ui/ButtonEx.h"
 #include "ui/ColorTxt.h"
+#include "ui/EBLabel.h"
+#include "ui/EditBoxWidget.h"
 #include "ui/LabelAtlasAction.h"
+#include "ui/ListViewEx.h"
 #include "ui/MaskSprite.h"
+#include "ui/ProgressBarWidget.h"
+#include "ui/Scale9SpriteEx.h"
 #include "ui/ScriptParam.h"
+#include "ui/SliderMenu.h"
 #include "ui/UtilityGeometry.h"
 #include "ui/WidgetFun.h"
 
@@ -50,6 +57,11 @@ bool splitHead(const std::string& value, size_t count, std::vector<std::string>&
     return true;
 }
 
+// A title outline without a width of its own.
+constexpr int kDefaultOutlineWidth = 1;
+// "OutLine" of texts without a width.
+constexpr int kTextOutlineWidth = 2;
+
 }  // namespace
 
 WidgetManager::PropertyHandler WidgetManager::propertyHandler(std::string_view type) {
@@ -58,6 +70,13 @@ WidgetManager::PropertyHandler WidgetManager::propertyHandler(std::string_view t
         {"WidgetImagic", &WidgetManager::changeImagicProperty},
         {"WidgetClipper", &WidgetManager::changeClipperProperty},
         {"WidgetColorTxt", &WidgetManager::changeColorTxtProperty},
+        {"WidgetTxt", &WidgetManager::changeTxtProperty},
+        {"WidgetEdit", &WidgetManager::changeEditProperty},
+        {"WidgetButton", &WidgetManager::changeButtonProperty},
+        {"WidgetSider", &WidgetManager::changeSiderProperty},
+        {"WidgetProgressBar", &WidgetManager::changeProgressBarProperty},
+        {"Widget9Sprite", &WidgetManager::change9SpriteProperty},
+        {"WidgetList", &WidgetManager::changeListProperty},
         {"WidgetAnimation", &WidgetManager::changeAnimationProperty},
         {"WidgetTxtAtlas", &WidgetManager::changeTxtAtlasProperty},
         {"WidgetCheckBox", &WidgetManager::changeCheckBoxProperty},
@@ -362,5 +381,184 @@ void WidgetManager::changeAnimationProperty(eng::Node* node, const std::string& 
         }
     } else if (key == "DelayTime") {
         animation->setDelayTime(parseValue<float>(value));
+    }
+}
+
+void WidgetManager::changeTxtProperty(eng::Node* node, const std::string& key, const std::string& value) {
+    auto* label = dynamic_cast<EBLabel*>(node);
+    if (label == nullptr) {
+        return;
+    }
+    if (key == "AnchorPoint") {
+        label->setAnchorPoint(utility::parsePoint(value));
+    } else if (key == "IsLeft") {
+        if (parseValue<bool>(value)) {
+            label->setHorizontalAlignment(eng::TextHAlignment::Left);
+        }
+    } else if (key == "IsTop") {
+        if (parseValue<bool>(value)) {
+            label->setVerticalAlignment(eng::TextVAlignment::Top);
+        }
+    } else if (key == "Dimensions") {
+        label->setDimensions(utility::parseSize(value));
+    } else if (key == "ShowTxt") {
+        label->setString(value);
+    } else if (key == "Aple") {
+        label->setOpacity(utility::apleToOpacity(parseValue<float>(value)));
+    } else if (key == "FontName") {
+        label->setFontName(value);
+    } else if (key == "FontSize") {
+        label->setSystemFontSize(static_cast<float>(parseValue<int>(value)));
+    } else if (key == "Color") {
+        label->setColor(utility::parseColour(value));
+    } else if (key == "OutLine") {
+        const std::vector<std::string> parts = utility::split(value, ":");
+        if (!parts.empty()) {
+            const int width = parts.size() > 1 ? parseValue<int>(parts[1]) : kTextOutlineWidth;
+            label->EBEnabelOutLine(utility::parseColour4(parts[0]), width);
+        }
+    }
+}
+
+void WidgetManager::changeEditProperty(eng::Node* node, const std::string& key, const std::string& value) {
+    auto* box = dynamic_cast<EditBoxWidget*>(node);
+    if (box == nullptr) {
+        return;
+    }
+    if (key == "PlaceHolderTxt" || key == "PlaceHolder") {
+        box->setPlaceHolder(value);
+    } else if (key == "ShowTxt") {
+        box->setText(value);
+    } else if (key == "holderFontColor") {
+        box->setPlaceholderFontColor(utility::parseColour(value));
+    } else if (key == "FontName") {
+        box->setFontName(value);
+    } else if (key == "Dimensions") {
+        box->setContentSize(utility::parseSize(value));
+    } else if (key == "FontSize") {
+        box->setFontSize(static_cast<float>(parseValue<int>(value)));
+    } else if (key == "Color") {
+        box->setFontColor(utility::parseColour(value));
+    } else if (key == "PassWord") {
+        box->setInputFlag(eng::EditBox::InputFlag::Password);
+    } else if (key == "MaxCout") {
+        box->setMaxLength(parseValue<int>(value));
+    } else if (key == "TypeNumber") {
+        box->setInputMode(eng::EditBox::InputMode::PhoneNumber);
+    } else if (key == "InputMode") {
+        if (value == "ANY") {
+            box->setInputMode(eng::EditBox::InputMode::Any);
+        }
+    }
+}
+
+void WidgetManager::changeButtonProperty(eng::Node* node, const std::string& key, const std::string& value) {
+    auto* button = dynamic_cast<ButtonEx*>(node);
+    if (button == nullptr) {
+        return;
+    }
+    if (key == "NomalTexture") {
+        button->loadTextureNormal(value);
+    } else if (key == "DisableTexture") {
+        button->loadTextureDisabled(value);
+    } else if (key == "PressTexture") {
+        if (value == "AutoPress") {
+            button->setPressColor({150, 150, 150});
+        } else if (value == "ActionPress") {
+            button->setActionPress(true);
+        } else {
+            button->loadTexturePressed(value);
+        }
+    } else if (key == "Scale9") {
+        button->setScale9Enabled(parseValue<bool>(value));
+    } else if (key == "Enable") {
+        WidgetFun::setEnable(button, parseValue<bool>(value));
+    } else if (key == "ShowTxt") {
+        button->setTitleText(value);
+    } else if (key == "FontName") {
+        button->setTitleFontName(value);
+    } else if (key == "FontSize") {
+        button->setTitleFontSize(parseValue<float>(value));
+    } else if (key == "Color") {
+        button->setTitleColor(utility::parseColour(value));
+    } else if (key == "Aple") {
+        button->setCascadeOpacityEnabled(true);
+        button->setOpacity(utility::apleToOpacity(parseValue<float>(value)));
+    } else if (key == "OutLineColor") {
+        button->enableTitleOutline(utility::parseColour4(value), kDefaultOutlineWidth);
+    } else if (key == "Alignment") {
+        const int alignment = parseValue<int>(value);
+        if (alignment >= 0 && alignment <= 2) {
+            button->setTitleAlignment(static_cast<eng::TextHAlignment>(alignment));
+        }
+    }
+}
+
+void WidgetManager::changeSiderProperty(eng::Node* node, const std::string& key, const std::string& value) {
+    if (auto* slider = dynamic_cast<SliderMenu*>(node); slider != nullptr && key == "MoveByX") {
+        slider->setMoveByX(parseValue<bool>(value));
+    }
+}
+
+void WidgetManager::changeProgressBarProperty(eng::Node* node, const std::string& key,
+                                              const std::string& value) {
+    auto* bar = dynamic_cast<ProgressBarWidget*>(node);
+    if (bar == nullptr) {
+        return;
+    }
+    if (key == "FontSize") {
+        bar->setFontSize(parseValue<float>(value));
+    } else if (key == "Color") {
+        bar->setTextColor(utility::parseColour(value));
+    }
+}
+
+void WidgetManager::change9SpriteProperty(eng::Node* node, const std::string& key, const std::string& value) {
+    auto* sprite = dynamic_cast<Scale9SpriteEx*>(node);
+    if (sprite == nullptr) {
+        return;
+    }
+    if (key == "ImagicTexture") {
+        sprite->setPicture(value);
+    } else if (key == "PreferredSize") {
+        sprite->setPreferredSize(utility::parseSize(value));
+    } else if (key == "Aple") {
+        sprite->setOpacity(utility::apleToOpacity(parseValue<float>(value)));
+    } else if (key == "InsetsRect") {
+        sprite->setCapInsets(utility::parseRect(value));
+    } else if (key == "FlipX") {
+        sprite->setFlippedX(parseValue<bool>(value));
+    } else if (key == "FlipY") {
+        sprite->setFlippedY(parseValue<bool>(value));
+    }
+}
+
+void WidgetManager::changeListProperty(eng::Node* node, const std::string& key, const std::string& value) {
+    auto* list = dynamic_cast<ListViewEx*>(node);
+    if (list == nullptr) {
+        return;
+    }
+    if (key == "Margin") {
+        list->setItemsMargin(parseValue<float>(value));
+    } else if (key == "Bounce") {
+        list->setBounceEnabled(parseValue<bool>(value));
+    } else if (key == "Gravity") {
+        const int gravity = parseValue<int>(value);
+        if (gravity >= 0 && gravity <= 5) {
+            list->setGravity(static_cast<eng::ListView::Gravity>(gravity));
+        }
+    } else if (key == "ClippingEnabled") {
+        list->setClippingEnabled(parseValue<bool>(value));
+    } else if (key == "Direction") {
+        const int direction = parseValue<int>(value);
+        if (direction >= 0 && direction <= 3) {
+            list->setListDirection(static_cast<eng::ScrollView::Direction>(direction));
+        }
+    } else if (key == "BackGroundColor") {
+        list->setBackgroundColor(utility::parseColour(value));
+    } else if (key == "UpDate") {
+        list->doLayout();
+    } else if (key == "HideBack") {
+        list->removeBackground();
     }
 }
