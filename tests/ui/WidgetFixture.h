@@ -37,6 +37,14 @@ protected:
     static bool loadSkin(const std::string& file) { return WidgetSkinXMLparse().parseFile(file); }
     static bool loadSkinText(const std::string& xml) { return WidgetSkinXMLparse().parseText(xml, "skin"); }
 
+    // The widget built from template name under the scene, as a T (null, and a failure, when it is not one).
+    template <class T>
+    T* build(const std::string& name) {
+        auto* typed = dynamic_cast<T*>(manager().createWidget(name, scene));
+        EXPECT_NE(typed, nullptr) << name;
+        return typed;
+    }
+
     // A scene root under the running scene with the scene built into it.
     eng::Node* buildScene(const std::string& file) {
         eng::Node* root = addNode();

@@ -25,13 +25,6 @@ protected:
         WidgetFixture::SetUp();
         ASSERT_TRUE(loadSkin("own.xml"));
     }
-
-    template <class T>
-    T* build(const std::string& name) {
-        auto* typed = dynamic_cast<T*>(manager().createWidget(name, scene));
-        EXPECT_NE(typed, nullptr) << name;
-        return typed;
-    }
 };
 
 TEST_F(WidgetOwnNodesTest, EachTypeBuildsItsNode) {

@@ -18,14 +18,6 @@ protected:
         WidgetFixture::SetUp();
         ASSERT_TRUE(loadSkin("types.xml"));
     }
-
-    template <class T>
-    T* build(const std::string& name) {
-        eng::Node* node = manager().createWidget(name, scene);
-        auto* typed = dynamic_cast<T*>(node);
-        EXPECT_NE(typed, nullptr) << name;
-        return typed;
-    }
 };
 
 TEST_F(WidgetTypesTest, EachTypeBuildsItsNode) {
