@@ -3,6 +3,7 @@
 #include "LoginRecorder.h"
 #include "PayloadBytes.h"
 #include "PlazaFixture.h"
+#include "ScreenRecords.h"
 #include "plaza/CServerListData.h"
 
 #include <cstring>
@@ -19,30 +20,12 @@ const std::string kOpenID = "openid-of-the-player-0001";
 const std::string kNickGb = "\xD5\xC5\xC8\xFD";
 const std::string kNickUtf8 = "\xE5\xBC\xA0\xE4\xB8\x89";
 
-// The logon record as the logon screen fills it.
 CMD_GP_LogonAccounts logonRecord() {
-    CMD_GP_LogonAccounts record;
-    std::memset(&record, 0, sizeof record);
-    record.dwPlazaVersion = 0x060D0003;
-    std::strncpy(record.szPassword, kUnionID.c_str(), sizeof record.szPassword - 1);
-    std::strncpy(record.szAccounts, kOpenID.c_str(), sizeof record.szAccounts - 1);
-    record.wLogonKind = 3;
-    record.wLogonOption = 0;
-    record.cbValidateFlags = 1;
-    return record;
+    return screenLogonRecord(kOpenID, kUnionID);
 }
 
-// The registration record as the logon screen fills it from a WeChat profile.
 CMD_GP_RegisterAccounts registerRecord(int wechatSex, const std::string& nickName) {
-    CMD_GP_RegisterAccounts record;
-    std::memset(&record, 0, sizeof record);
-    record.dwPlazaVersion = 0x060D0003;
-    std::strncpy(record.szPassword, kUnionID.c_str(), sizeof record.szPassword - 1);
-    record.cbGender = static_cast<std::uint8_t>(wechatSex - 1);
-    std::strncpy(record.szAccounts, kOpenID.c_str(), sizeof record.szAccounts);
-    std::strncpy(record.szNickName, nickName.c_str(), sizeof record.szNickName);
-    record.cbValidateFlags = 3;
-    return record;
+    return screenRegisterRecord(kOpenID, kUnionID, wechatSex, nickName);
 }
 
 // The fixed 150 bytes of a logon success.

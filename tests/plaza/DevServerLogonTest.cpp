@@ -8,6 +8,7 @@
 
 #include "LoginRecorder.h"
 #include "PlazaFixture.h"
+#include "ScreenRecords.h"
 #include "devserver/DevServerProcess.h"
 #include "engine/services/SettingsStore.h"
 #include "plaza/IHomeRecordsView.h"
@@ -50,15 +51,7 @@ public:
     void onGPLoginFailure(unsigned int code, const char* message) override {
         LoginRecorder::onGPLoginFailure(code, message);
         if (code == 1 || code == 3) {
-            CMD_GP_RegisterAccounts record;
-            std::memset(&record, 0, sizeof record);
-            record.dwPlazaVersion = 0x060D0003;
-            std::strncpy(record.szPassword, kUnionID.c_str(), sizeof record.szPassword - 1);
-            record.cbGender = 0;
-            std::strncpy(record.szAccounts, kOpenID.c_str(), sizeof record.szAccounts);
-            std::strncpy(record.szNickName, "Integration", sizeof record.szNickName);
-            record.cbValidateFlags = 3;
-            m_rMission->registerServer(record);
+            m_rMission->registerServer(screenRegisterRecord(kOpenID, kUnionID, 1, "Integration"));
         }
     }
 
@@ -100,14 +93,7 @@ TEST_F(DevServerLogonTest, RegistersLogsOnAndFetchesProfileRecordsAndNotice) {
     mission.setMissionSink(&recorder);
     CServerListData::shared()->SetServerListDataSink(&recorder);
 
-    CMD_GP_LogonAccounts logon;
-    std::memset(&logon, 0, sizeof logon);
-    logon.dwPlazaVersion = 0x060D0003;
-    std::strncpy(logon.szPassword, kUnionID.c_str(), sizeof logon.szPassword - 1);
-    std::strncpy(logon.szAccounts, kOpenID.c_str(), sizeof logon.szAccounts - 1);
-    logon.wLogonKind = 3;
-    logon.cbValidateFlags = 1;
-    mission.loginAccount(logon);
+    mission.loginAccount(screenLogonRecord(kOpenID, kUnionID));
     ASSERT_TRUE(stepUntil([&] { return recorder.has("complete"); }, 1.0f / 60, 5000)) << server.log();
     ASSERT_FALSE(recorder.events.empty());
     EXPECT_EQ(recorder.events[0].rfind("failure 3 ", 0), 0u) << "an unknown account first";
