@@ -107,7 +107,10 @@ bool EditBox::initWithSize(Size size, const std::string& background) {
 }
 
 EditBox::~EditBox() {
-    endEditing();
+    // No delegate call from a destructor: the delegate may be going away too.
+    if (m_editing) {
+        stopListening();
+    }
     for (Ref* part : std::initializer_list<Ref*>{m_background, m_label, m_textListener, m_keyListener,
                                                  m_outsideListener}) {
         if (part != nullptr) {
@@ -204,15 +207,19 @@ void EditBox::endEditing() {
     if (!m_editing) {
         return;
     }
+    stopListening();
+    if (m_delegate != nullptr) {
+        m_delegate->editBoxEditingDidEnd(this);
+    }
+}
+
+void EditBox::stopListening() {
     m_editing = false;
     EventDispatcher& dispatcher = Director::instance().getEventDispatcher();
     dispatcher.removeListener(m_textListener);
     dispatcher.removeListener(m_keyListener);
     dispatcher.removeListener(m_outsideListener);
     dispatcher.setTextInputWanted(false);
-    if (m_delegate != nullptr) {
-        m_delegate->editBoxEditingDidEnd(this);
-    }
 }
 
 void EditBox::onExit() {

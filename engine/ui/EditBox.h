@@ -75,6 +75,8 @@ protected:
     void onTouchEnded(const Touch& touch) override;
 
 private:
+    // Ends editing without telling the delegate.
+    void stopListening();
     void typed(std::string_view utf8);
     void keyPressed(KeyCode key);
     bool accepts(char32_t character) const;

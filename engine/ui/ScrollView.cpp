@@ -16,11 +16,18 @@ ScrollView* ScrollView::create() {
     return finishCreate(view, view->init());
 }
 
+ScrollView::~ScrollView() {
+    if (m_inner != nullptr) {
+        m_inner->release();
+    }
+}
+
 bool ScrollView::init() {
     if (!Layout::init()) {
         return false;
     }
     m_inner = Layout::create();
+    m_inner->retain();
     addChild(m_inner);
     setClippingEnabled(true);
     setTouchEnabled(true);

@@ -19,6 +19,7 @@ public:
     static constexpr float kDragThreshold = 10;
 
     static ScrollView* create();
+    ~ScrollView() override;
     const char* typeName() const override { return "ScrollView"; }
 
     Layout* getInnerContainer() const { return m_inner; }
@@ -28,7 +29,8 @@ public:
     Size getInnerContainerSize() const { return m_inner->getContentSize(); }
     void setInnerContainerPosition(Vec2 position) { m_inner->setPosition(position); }
     Vec2 getInnerContainerPosition() const { return m_inner->getPosition(); }
-    // Removes every child of the inner container.
+    // Removes every child of the inner container (removeAllChildren() would
+    // take the container itself away).
     void removeAllInnerChildren();
 
     void setDirection(Direction direction) { m_direction = direction; }
@@ -61,7 +63,7 @@ private:
     void dragBy(const Touch& touch);
     Vec2 clamped(Vec2 position) const;
 
-    Layout* m_inner = nullptr;  // a child
+    Layout* m_inner = nullptr;  // retained; a child
     Direction m_direction = Direction::Vertical;
     bool m_bounce = false;
     bool m_dragging = false;
