@@ -171,6 +171,7 @@ public:
     void CB_EBActionSetOder(eng::Node* node, const EBActionInfo* action);
     void CB_EBActionSetProgress(eng::Node* node, const EBActionInfo* action);
     void CB_EBActionRunAnim(eng::Node* node, const EBActionInfo* action);
+    void CB_EBActionSetTxt(eng::Node* node, const EBActionInfo* action);
 
     static inline std::vector<Button_CBInfo> s_kCBInfoListRelease;
     static inline std::vector<Button_CBInfo> s_kCBInfoListBegin;

@@ -216,12 +216,13 @@ eng::IntervalAction* WidgetManager::OnCreateAction(eng::Node* node, const EBActi
         {"SetImage", &WidgetManager::CB_EBActionSetImge},
         {"SetProgress", &WidgetManager::CB_EBActionSetProgress},
         {"RunAnim", &WidgetManager::CB_EBActionRunAnim},
+        {"SetTxt", &WidgetManager::CB_EBActionSetTxt},
     };
     const auto found = instants.find(kind);
     if (found != instants.end()) {
         return callback(found->second, action);
     }
-    eng::log("scripted action %s: kind %s does nothing in this build", action->name.c_str(), kind.c_str());
+    eng::log("scripted action %s: unknown kind %s", action->name.c_str(), kind.c_str());
     return nullptr;
 }
 
@@ -269,6 +270,10 @@ void WidgetManager::CB_EBActionSetProgress(eng::Node* node, const EBActionInfo* 
 
 void WidgetManager::CB_EBActionRunAnim(eng::Node* node, const EBActionInfo* action) {
     WidgetFun::runAnim(node, as<EBActionRunAnim>(action).animName);
+}
+
+void WidgetManager::CB_EBActionSetTxt(eng::Node* node, const EBActionInfo* action) {
+    WidgetFun::setTextStr(node, as<EBActionSetTxt>(action).txt);
 }
 
 void WidgetManager::CB_EBActionCreateWidget(eng::Node* node, const EBActionInfo* action) {

@@ -226,3 +226,72 @@ TEST(ScriptParamTest, PointsAndStringsReadTheirForms) {
 }
 
 }  // namespace
+
+namespace {
+
+struct KindCase {
+    const char* name;
+    const char* actions;                    // inside a WidgetImagic of test/pic100x50.png at (10, 20)
+    std::function<void(eng::Node*)> check;  // after two seconds
+};
+
+class ActionKindTest : public WidgetFixture, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(ActionKindTest, EndsWhereTheKindSays) {
+    ASSERT_TRUE(loadSkinText(std::string(R"(<Skin><WidgetImagic Name="W" TextureInfo="test/pic100x50.png">)"
+                                         R"(<Property Key="Pos" Value="10 20"/>)") +
+                             GetParam().actions + "</WidgetImagic></Skin>"));
+    eng::Node* node = manager().createWidget("W", scene);
+    stepFrames(120);
+    GetParam().check(node);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ActionKindTest,
+    ::testing::Values(
+        KindCase{"SetPos", R"(<SetPos Pos="5 6"/>)",
+                 [](eng::Node* n) { EXPECT_EQ(n->getPosition(), eng::Vec2(5, 6)); }},
+        KindCase{"Visible", R"(<Visible Visible="false"/>)",
+                 [](eng::Node* n) { EXPECT_FALSE(n->isVisible()); }},
+        KindCase{"StopAllActionEndsTheSiblings",
+                 R"(<MoveBy Time="1" Pos="100 0"/><WaiteTime Time="0.5"><StopAllAction/></WaiteTime>)",
+                 [](eng::Node* n) {
+                     // The stop starts the frame after the wait ends: 31 frames of the move.
+                     EXPECT_NEAR(n->getPositionX(), 10 + 100 * 31.0f / 60, 0.01f);
+                 }},
+        KindCase{"SplineToEndsOnItsLastPoint",
+                 R"(<SplineTo Time="1" Tension="0" Pos0="10 20" Pos1="50 50" Pos2="90 0"/>)",
+                 [](eng::Node* n) { EXPECT_EQ(n->getPosition(), eng::Vec2(90, 0)); }},
+        KindCase{"BizerTo", R"(<BizerTo Time="1" Pos1="50 100" DestPos="200 30"/>)",
+                 [](eng::Node* n) { EXPECT_EQ(n->getPosition(), eng::Vec2(200, 30)); }},
+        KindCase{"MoveBy", R"(<MoveBy Time="1" Pos="5 5"/>)",
+                 [](eng::Node* n) { EXPECT_EQ(n->getPosition(), eng::Vec2(15, 25)); }},
+        KindCase{"MoveToBySpdTakesDistanceOverSpeed", R"(<MoveToBySpd MoveSpd="100" Pos="10 120"/>)",
+                 [](eng::Node* n) { EXPECT_EQ(n->getPosition(), eng::Vec2(10, 120)); }},
+        KindCase{"ScaleXToKeepsY", R"(<SetScale Scale="2"><ScaleXTo Time="0.5" ScaleX="3"/></SetScale>)",
+                 [](eng::Node* n) {
+                     EXPECT_FLOAT_EQ(n->getScaleX(), 3);
+                     EXPECT_FLOAT_EQ(n->getScaleY(), 2);
+                 }},
+        KindCase{"ScaleYTo", R"(<ScaleYTo Time="0.5" ScaleY="4"/>)",
+                 [](eng::Node* n) {
+                     EXPECT_FLOAT_EQ(n->getScaleX(), 1);
+                     EXPECT_FLOAT_EQ(n->getScaleY(), 4);
+                 }},
+        KindCase{"SetSize", R"(<SetSize Size="30 40"/>)",
+                 [](eng::Node* n) { EXPECT_EQ(n->getContentSize(), eng::Size(30, 40)); }},
+        KindCase{"SetAple", R"(<SetAple Aple="0.5"/>)",
+                 [](eng::Node* n) { EXPECT_EQ(n->getOpacity(), 127); }},
+        KindCase{"SetRotaThenRotaTo", R"(<SetRota Rota="10"><RotaTo Time="0.5" Rota="90"/></SetRota>)",
+                 [](eng::Node* n) { EXPECT_FLOAT_EQ(n->getRotation(), 90); }},
+        KindCase{"SetImageKeepsTheShownSize", R"(<SetImage ImageFile="test/pic200x200.png"/>)",
+                 [](eng::Node* n) {
+                     EXPECT_EQ(n->getContentSize(), eng::Size(200, 200));
+                     EXPECT_FLOAT_EQ(n->getScaleX(), 0.5f);
+                     EXPECT_FLOAT_EQ(n->getScaleY(), 0.25f);
+                 }},
+        KindCase{"SetOderReordersInTheParent", R"(<SetOder Oder="4"/>)",
+                 [](eng::Node* n) { EXPECT_EQ(n->getLocalZOrder(), 4); }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace

@@ -54,6 +54,9 @@ TEST_F(WidgetOwnNodesTest, ChildPropertyReachesADescendantLabel) {
     EXPECT_EQ(WidgetFun::getText(panel, "Title"), "Hello");
     WidgetFun::setText(panel, "Title", 7);
     EXPECT_EQ(WidgetFun::getText(panel, "Frame:Title"), "7");
+    WidgetFun::CallAction(panel, "Title", "Say");
+    stepFrames(2);
+    EXPECT_EQ(WidgetFun::getText(panel, "Title"), "Bye");
 }
 
 TEST_F(WidgetOwnNodesTest, ButtonRunsCallbackThenHideThenSound) {
