@@ -13,6 +13,7 @@
 #include "engine/services/SettingsStore.h"
 #include "plaza/IHomeRecordsView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>

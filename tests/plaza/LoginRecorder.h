@@ -4,6 +4,7 @@
 #include "plaza/IGPLoginMissionSink.h"
 #include "plaza/IServerListDataSink.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,12 +37,7 @@ public:
     void OnGameItemDelete(CGameListItem*) override {}
 
     bool has(const std::string& event) const {
-        for (const std::string& e : events) {
-            if (e == event) {
-                return true;
-            }
-        }
-        return false;
+        return std::find(events.begin(), events.end(), event) != events.end();
     }
 
     std::vector<std::string> events;
