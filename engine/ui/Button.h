@@ -32,6 +32,11 @@ public:
     bool loadTexturePressed(const std::string& picture);
     bool loadTextureDisabled(const std::string& picture);
     const std::string& getNormalPictureName() const { return m_normalName; }
+    // The pictures as drawn (null when not loaded); their own colour and
+    // opacity tint what the button draws of them.
+    NineSliceSprite* getNormalRenderer() const { return m_normal; }
+    NineSliceSprite* getPressedRenderer() const { return m_pressed; }
+    NineSliceSprite* getDisabledRenderer() const { return m_disabled; }
 
     void setScale9Enabled(bool enabled);
     bool isScale9Enabled() const { return m_scale9; }

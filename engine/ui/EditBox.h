@@ -58,6 +58,7 @@ public:
     // Not owned; null for none.
     void setDelegate(EditBoxDelegate* delegate) { m_delegate = delegate; }
     EditBoxDelegate* getDelegate() const { return m_delegate; }
+    // Null without a background; its own opacity counts (0: see-through).
     NineSliceSprite* getBackground() const { return m_background; }
 
     void beginEditing();

@@ -91,9 +91,14 @@ void Widget::drawPart(Node* part, Renderer& renderer, const Affine& world, Color
     if (part == nullptr) {
         return;
     }
-    part->setColor(multiply(getDisplayedColor(), tint));
-    part->setOpacity(static_cast<uint8_t>(getDisplayedOpacity() * opacity / 255));
+    // The part's own colour and opacity (a tinted pressed picture, a see-through background) count too.
+    Color3B own = part->getColor();
+    uint8_t ownOpacity = part->getOpacity();
+    part->setColor(multiply(multiply(getDisplayedColor(), tint), own));
+    part->setOpacity(static_cast<uint8_t>(getDisplayedOpacity() * opacity / 255 * ownOpacity / 255));
     part->visit(renderer, world);
+    part->setColor(own);
+    part->setOpacity(ownOpacity);
 }
 
 // ---------------------------------------------------------------- hit test

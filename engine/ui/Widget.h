@@ -103,8 +103,9 @@ protected:
     bool isTracking() const { return m_tracking; }
 
     // Draws a part of the widget's look that is not a child (a picture, a
-    // title): tinted with the widget's displayed colour times `tint` and its
-    // displayed opacity times `opacity`, placed by `world` times the part's own transform.
+    // title): tinted with the widget's displayed colour times `tint` times the
+    // part's own colour, with the widget's displayed opacity times `opacity`
+    // times the part's own, placed by `world` times the part's own transform.
     void drawPart(Node* part, Renderer& renderer, const Affine& world, Color3B tint = {},
                   uint8_t opacity = 255) const;
 

@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/EditBox.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
@@ -102,6 +103,23 @@ TEST_F(WidgetRenderTest, DisabledButtonIsGreyAndPressedOneTinted) {
     EXPECT_EQ(at(*shot, {40, 40}), (Color4B{kGrey.r, kGrey.g, kGrey.b, 255}));
     EXPECT_EQ(at(*shot, {220, 40}), (Color4B{kPressedTint.r, kPressedTint.g, kPressedTint.b, 255}));
     touch(TouchPhase::Ended, {220, 40});
+}
+
+TEST_F(WidgetRenderTest, PartsKeepTheirOwnTintAndOpacity) {
+    Button* button = Button::create(plain("white", 40, 40, kWhite), plain("white", 40, 40, kWhite));
+    button->setPosition(20, 20);
+    button->getPressedRenderer()->setColor({255, 0, 0});
+    scene->addChild(button);
+    EditBox* box = EditBox::create({100, 40}, plain("white", 30, 30, kWhite));
+    box->setPosition(200, 20);
+    box->getBackground()->setOpacity(0);
+    scene->addChild(box);
+    touch(TouchPhase::Began, {40, 40});
+    auto shot = frame();
+    EXPECT_EQ(at(*shot, {40, 40}), kRed) << "the pressed picture's own tint";
+    EXPECT_EQ(at(*shot, {290, 55}), kBlack) << "a see-through background";
+    touch(TouchPhase::Ended, {40, 40});
+    EXPECT_EQ(at(*frame(), {40, 40}), kWhite) << "the normal picture again";
 }
 
 TEST_F(WidgetRenderTest, DisabledButtonShowsItsDisabledPictureWhenItHasOne) {
