@@ -93,6 +93,20 @@ bool LayoutFields::flag(const char* key, bool& out) const {
         "true or false");
 }
 
+bool LayoutFields::number(const char* key, float& out, float low, float high) const {
+    float value = 0;
+    if (!number(key, value)) {
+        return false;
+    }
+    if (value < low || value > high) {
+        std::string expected = "between " + std::to_string(low) + " and " + std::to_string(high);
+        complain(key, expected.c_str());
+        return false;
+    }
+    out = value;
+    return true;
+}
+
 bool LayoutFields::byte(const char* key, uint8_t& out) const {
     float value = 0;
     if (!number(key, value)) {
@@ -139,6 +153,20 @@ bool LayoutFields::size(const char* key, Size& out) const {
         return false;
     }
     out = {v[0], v[1]};
+    return true;
+}
+
+bool LayoutFields::size(const char* key, Size& out, float largest) const {
+    Size value;
+    if (!size(key, value)) {
+        return false;
+    }
+    if (value.width > largest || value.height > largest) {
+        std::string expected = "[width, height] of at most " + std::to_string(largest);
+        complain(key, expected.c_str());
+        return false;
+    }
+    out = value;
     return true;
 }
 

@@ -23,12 +23,16 @@ public:
     const rapidjson::Value* find(const char* key) const;
     bool text(const char* key, std::string& out) const;
     bool number(const char* key, float& out) const;
+    // A number within [low, high]; outside it is logged and reads as absent.
+    bool number(const char* key, float& out, float low, float high) const;
     bool integer(const char* key, int& out) const;
     bool flag(const char* key, bool& out) const;
     // 0..255, cut to that range.
     bool byte(const char* key, uint8_t& out) const;
     bool point(const char* key, Vec2& out) const;
     bool size(const char* key, Size& out) const;
+    // A size whose sides are at most `largest`.
+    bool size(const char* key, Size& out, float largest) const;
     bool rect(const char* key, Rect& out) const;
     bool color(const char* key, Color3B& out) const;
     bool color4(const char* key, Color4B& out) const;

@@ -25,6 +25,11 @@ namespace {
 
 constexpr Size kDefaultEditBoxSize{200, 40};
 
+// Texts are drawn into pictures of their size: a broken file must not ask for gigabytes.
+constexpr float kSmallestFont = 1;
+constexpr float kLargestFont = 512;
+constexpr float kLargestTextArea = 4096;
+
 const std::initializer_list<const char*> kHAlignments = {"left", "center", "right"};
 const std::initializer_list<const char*> kVAlignments = {"top", "center", "bottom"};
 const std::initializer_list<const char*> kDirections = {"none", "vertical", "horizontal", "both"};
@@ -126,8 +131,8 @@ Widget* makeText(const LayoutFields& f) {
     int v = 0;
     f.text("text", string);
     f.text("font", font);
-    f.number("fontSize", fontSize);
-    f.size("textArea", area);
+    f.number("fontSize", fontSize, kSmallestFont, kLargestFont);
+    f.size("textArea", area, kLargestTextArea);
     f.choice("hAlign", kHAlignments, h);
     f.choice("vAlign", kVAlignments, v);
     Text* text = Text::create(string, font, fontSize, area, static_cast<TextHAlignment>(h),
@@ -178,7 +183,7 @@ Widget* makeButton(const LayoutFields& f) {
     if (f.text("font", text)) {
         button->setTitleFontName(text);
     }
-    if (f.number("fontSize", fontSize)) {
+    if (f.number("fontSize", fontSize, kSmallestFont, kLargestFont)) {
         button->setTitleFontSize(fontSize);
     }
     if (f.color("textColor", color)) {
@@ -260,7 +265,7 @@ Widget* makeEditBox(const LayoutFields& f) {
     if (f.text("font", text)) {
         box->setFontName(text);
     }
-    if (f.number("fontSize", fontSize)) {
+    if (f.number("fontSize", fontSize, kSmallestFont, kLargestFont)) {
         box->setFontSize(fontSize);
     }
     if (f.color("textColor", color)) {
