@@ -78,6 +78,7 @@ void HttpClient::send(const std::shared_ptr<HttpRequest>& request) {
         m_failedToStart.push_back(
             std::make_shared<HttpResponse>(request, false, 0, std::vector<unsigned char>{},
                                            request->url().empty() ? "no URL" : "out of memory"));
+        schedulePolling();
         return;
     }
     curl_easy_setopt(easy, CURLOPT_URL, request->url().c_str());

@@ -238,4 +238,18 @@ TEST(HttpClientSchedulerTest, TheSchedulerPollsWhileRequestsArePending) {
     EXPECT_EQ(bodies.size(), 3u);
 }
 
+TEST(HttpClientSchedulerTest, ARequestThatCannotStartFailsInTheNextFrame) {
+    eng::Scheduler scheduler;
+    HttpClient client(&scheduler);
+    std::vector<std::shared_ptr<HttpResponse>> responses;
+    client.send(HttpRequest::create(
+        Method::Get, "",
+        [&](HttpClient&, const std::shared_ptr<HttpResponse>& r) { responses.push_back(r); }));
+    scheduler.update(1.0f / 60);
+    ASSERT_EQ(responses.size(), 1u) << "the failure is delivered without anyone else polling";
+    EXPECT_FALSE(responses[0]->succeeded());
+    EXPECT_EQ(responses[0]->errorText(), "no URL");
+    EXPECT_EQ(client.pending(), 0u);
+}
+
 }  // namespace
