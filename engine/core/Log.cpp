@@ -35,14 +35,28 @@ void maskSecrets(std::string& line) {
 }  // namespace
 
 void log(const char* format, ...) {
+    // The whole line is masked before it is cut: a secret straddling the
+    // limit would otherwise leave its first bytes in the log.
     char buffer[kMaxLogLine];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_list again;
+    va_copy(again, args);
+    int length = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-
-    std::string line(buffer);
+    std::string line;
+    if (length >= static_cast<int>(sizeof buffer)) {
+        line.resize(static_cast<size_t>(length) + 1);
+        std::vsnprintf(line.data(), line.size(), format, again);
+        line.resize(static_cast<size_t>(length));
+    } else if (length > 0) {
+        line.assign(buffer, static_cast<size_t>(length));
+    }
+    va_end(again);
     maskSecrets(line);
+    if (line.size() >= sizeof buffer) {
+        line.resize(sizeof buffer - 1);
+    }
     LogState& s = state();
     if (s.observer != nullptr) {
         s.observer(line.c_str());
