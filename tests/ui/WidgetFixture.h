@@ -3,6 +3,7 @@
 #include "engine/core/CoreFixture.h"
 #include "engine/render/Image.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/TempDir.h"
 #include "ui/WidgetManager.h"
 #include "ui/WidgetScenceXMLparse.h"
 #include "ui/WidgetSkinXMLparse.h"
@@ -62,13 +63,14 @@ protected:
 private:
     static bool addPaths() {
         eng::FileUtils::instance().addSearchPath(MAHJONG_SOURCE_DIR "/tests/data/ui");
-        const std::string dir = MAHJONG_BINARY_DIR "/test-data/ui";
-        std::filesystem::create_directories(dir + "/test");
+        // One folder per test process: ctest runs many at once.
+        static TempDir pictures;
+        std::filesystem::create_directories(pictures / "test");
         for (auto [w, h] : {std::pair{100, 50}, {200, 200}, {40, 40}}) {
             const std::string name = "pic" + std::to_string(w) + "x" + std::to_string(h) + ".png";
-            eng::Image::create(w, h, {200, 100, 50, 255})->savePng(dir + "/test/" + name);
+            eng::Image::create(w, h, {200, 100, 50, 255})->savePng(pictures / ("test/" + name));
         }
-        eng::FileUtils::instance().addSearchPath(dir);
+        eng::FileUtils::instance().addSearchPath(pictures.path());
         return true;
     }
 };
