@@ -5,6 +5,7 @@
 #include "engine/services/SaxParser.h"
 
 #include <charconv>
+#include <cmath>
 #include <set>
 
 namespace eng {
@@ -62,7 +63,8 @@ private:
         }
     }
 
-    // The attribute as a number; `fallback` when absent, a failure when not a number.
+    // The attribute as a number; `fallback` when absent, a failure when not a
+    // finite number ("nan" and "inf" would slip past every range check).
     float number(const SaxAttributes& attributes, std::string_view key, float fallback) {
         if (!attributes.has(key)) {
             return fallback;
@@ -70,7 +72,7 @@ private:
         std::string_view text = attributes.get(key);
         float value = 0;
         auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (ec != std::errc() || end != text.data() + text.size()) {
+        if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
             fail("attribute " + std::string(key) + "=\"" + std::string(text) + "\" is not a number");
         }
         return value;
