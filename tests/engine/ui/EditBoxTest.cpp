@@ -157,4 +157,20 @@ TEST_F(EditBoxTest, LeavingTheSceneEndsEditing) {
     EXPECT_EQ(delegate.calls, (Calls{"begin", "end"}));
 }
 
+TEST_F(EditBoxTest, DestroyedWhileEditingLetsTheKeyboardGoWithoutCallingItsDelegate) {
+    // Never in the scene, so only its destructor can end the editing.
+    EditBox* loose = EditBox::create({100, 40}, {});
+    loose->retain();
+    RecordingDelegate own;
+    loose->setDelegate(&own);
+    loose->beginEditing();
+    EXPECT_TRUE(Director::instance().getEventDispatcher().isTextInputWanted());
+    own.calls.clear();
+    loose->release();
+    step();
+    EXPECT_TRUE(own.calls.empty());
+    EXPECT_FALSE(Director::instance().getEventDispatcher().isTextInputWanted());
+    tap({10, 10});  // the outside-touch listener of the destroyed box is gone
+}
+
 }  // namespace

@@ -158,6 +158,16 @@ TEST_F(WidgetTouchTest, ClippingLayoutHidesTheClippedPartOfItsChildren) {
     EXPECT_TRUE(events.empty()) << "the clipped-away half";
 }
 
+TEST_F(WidgetTouchTest, AWidgetMayRemoveItselfFromItsOwnClick) {
+    Widget* widget = target("closing", {50, 50});
+    widget->addClickEventListener([](Widget* sender) { sender->removeFromParent(); });
+    tap({100, 100});
+    step();  // the removed widget is released at the end of the frame
+    EXPECT_EQ(scene->getChildrenCount(), 0);
+    tap({100, 100});
+    EXPECT_EQ(events, (Events{"closing began", "closing ended"})) << "gone: the second tap reaches nothing";
+}
+
 TEST_F(WidgetTouchTest, PhasesAreNumberedAsClientHandlersCompareThem) {
     EXPECT_EQ(static_cast<int>(Type::Began), 0);
     EXPECT_EQ(static_cast<int>(Type::Moved), 1);
