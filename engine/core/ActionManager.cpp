@@ -116,15 +116,20 @@ void ActionManager::removeAllActionsFromTarget(const Node* target) {
 }
 
 void ActionManager::removeAllActions() {
-    while (!m_entries.empty()) {
-        size_t before = m_entries.size();
-        removeAllActionsFromTarget(m_entries.back()->target);
-        if (m_updating) {
+    // Targets, not entries: during a step the entries stay until it ends, and
+    // stopping an action may start others (their targets are caught on the next round).
+    for (;;) {
+        std::vector<const Node*> targets;
+        for (const auto& entry : m_entries) {
+            if (entry->live > 0) {
+                targets.push_back(entry->target);
+            }
+        }
+        if (targets.empty()) {
             return;
         }
-        if (m_entries.size() == before) {
-            m_byTarget.erase(m_entries.back()->target);
-            m_entries.pop_back();
+        for (const Node* target : targets) {
+            removeAllActionsFromTarget(target);
         }
     }
 }

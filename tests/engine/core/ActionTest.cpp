@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -348,6 +349,23 @@ TEST_F(CoreFixture, AnActionStoppingEveryActionOfItsNodeIsSafe) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);
     EXPECT_NEAR(node->getPositionX(), 6, 1e-3) << "the move stopped after 0.1 s";
+}
+
+TEST_F(CoreFixture, RemovingAllActionsFromInsideAnActionReachesEveryNode) {
+    ActionManager& manager = Director::instance().getActionManager();
+    Node* first = addNode();
+    first->runAction(CallFunc::create([&manager] { manager.removeAllActions(); }));
+    std::vector<Node*> others{addNode(), addNode(), addNode()};
+    for (Node* node : others) {
+        node->runAction(MoveBy::create(1, {60, 0}));
+    }
+    step(1.0f / 60);
+    EXPECT_EQ(manager.getNumberOfRunningActions(), 0);
+    for (Node* node : others) {
+        EXPECT_EQ(node->getPositionX(), 0) << "stopped before its first step";
+    }
+    stepFrames(10);
+    EXPECT_EQ(others.back()->getPositionX(), 0);
 }
 
 }  // namespace
