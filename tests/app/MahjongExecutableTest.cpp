@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,6 +68,30 @@ TEST(MahjongExecutableTest, TheClientNeedsReadableDeploymentSettings) {
                           "--config", dir / "missing.ini"}),
               0)
         << "the engine's test scene talks to no server";
+}
+
+// --preview LAYOUT --screenshot PATH, as a layout editor runs it.
+TEST(PreviewTest, WritesAPictureOfTheLayout) {
+    TempDir dir;
+    std::ofstream(dir / "panel.json") << R"({"version": 1, "root": {"type": "Layout", "name": "panel",
+        "position": [100, 100], "size": [200, 100], "backgroundColor": [255, 0, 0]}})";
+    ASSERT_EQ(runMahjong({"--preview", dir / "panel.json", "--screenshot", dir / "shot.png", "--data-dir",
+                          dir / "data"}),
+              0);
+    auto shot = eng::Image::fromFile(dir / "shot.png");
+    ASSERT_NE(shot, nullptr);
+    // World y is up, picture rows go down: the panel spans rows 720-200 to 720-100.
+    EXPECT_EQ(shot->pixel(200, 570), (eng::Color4B{255, 0, 0, 255}));
+    EXPECT_NE(shot->pixel(50, 570), (eng::Color4B{255, 0, 0, 255})) << "left of the panel";
+}
+
+TEST(PreviewTest, ABadLayoutFailsTheRun) {
+    TempDir dir;
+    std::ofstream(dir / "bad.json") << "{\"root\": ";
+    EXPECT_EQ(runMahjong({"--preview", dir / "bad.json", "--screenshot", dir / "shot.png", "--data-dir",
+                          dir / "data"}),
+              1);
+    EXPECT_EQ(runMahjong({"--preview", dir / "bad.json"}), 2) << "no picture asked for";
 }
 
 }  // namespace
