@@ -8,20 +8,16 @@ namespace eng {
 namespace {
 
 struct LogState {
-    std::FILE* file = nullptr;
+    std::FILE* file = nullptr;  // flushed after every line
     std::vector<std::string> secrets;
     LogObserver observer = nullptr;
-
-    ~LogState() {
-        if (file != nullptr) {
-            std::fclose(file);
-        }
-    }
 };
 
 LogState& state() {
-    static LogState s;
-    return s;
+    // Never destroyed: objects made before the log's first use are destroyed
+    // after it at exit, and may still log (a settings store flushing).
+    static LogState* s = new LogState();
+    return *s;
 }
 
 void maskSecrets(std::string& line) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,24 @@ TEST_F(LogTest, EveryOccurrenceOfASecretIsMasked) {
     eng::log("a=%s b=%s xy", "pass1234", "pass1234");
     ASSERT_EQ(lines().size(), 1u);
     EXPECT_EQ(lines()[0], "a=*** b=*** xy");
+}
+
+// An object made before the log's first use is destroyed after it at exit;
+// its destructor may still log (a settings store flushing its last values).
+struct LogsWhenDestroyed {
+    ~LogsWhenDestroyed() { eng::log("destroyed after the log's first use"); }
+};
+
+TEST(LogExitTest, ObjectsDestroyedAtExitMayStillLog) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: the log not used yet
+    EXPECT_EXIT(
+        {
+            static LogsWhenDestroyed early;
+            eng::markSecret("secret-at-exit");
+            eng::log("first use");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
