@@ -92,7 +92,7 @@ void ListView::setGravity(Gravity gravity) {
 }
 
 void ListView::setListDirection(Direction direction) {
-    setDirection(direction == Direction::Horizontal ? Direction::Horizontal : Direction::Vertical);
+    setDirection(direction);
     m_dirty = true;
 }
 

@@ -35,7 +35,8 @@ public:
     float getItemsMargin() const { return m_margin; }
     void setGravity(Gravity gravity);
     Gravity getGravity() const { return m_gravity; }
-    // Only Vertical and Horizontal line items up; other directions count as Vertical.
+    // The scrolling direction; items line up from the left for Horizontal and
+    // from the top for every other direction (None: the list does not scroll).
     void setListDirection(Direction direction);
 
     // Lays the items out now.

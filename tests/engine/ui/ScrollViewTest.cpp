@@ -58,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GravityCase{"VerticalCentre", D::Vertical, G::CenterHorizontal, {30, 180}, {20, 145}},
                       GravityCase{
                           "VerticalWithRowGravityStartsLeft", D::Vertical, G::Top, {0, 180}, {0, 145}},
+                      GravityCase{"NotScrollingLinesUpFromTheTop", D::None, G::Left, {0, 180}, {0, 145}},
                       GravityCase{"HorizontalTop", D::Horizontal, G::Top, {0, 180}, {45, 170}},
                       GravityCase{"HorizontalBottom", D::Horizontal, G::Bottom, {0, 0}, {45, 0}},
                       GravityCase{"HorizontalCentre", D::Horizontal, G::CenterVertical, {0, 90}, {45, 85}}),
