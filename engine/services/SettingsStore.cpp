@@ -30,6 +30,20 @@ std::string columnText(sqlite3_stmt* statement, int index) {
     return std::string(static_cast<const char*>(data), static_cast<size_t>(size));
 }
 
+// Whether the last error of `db` says the file is no settings store (not a
+// database, damaged, tables of another shape) rather than that it cannot be
+// used just now (locked by another process, out of memory, I/O).
+bool isNotASettingsStore(sqlite3* db) {
+    switch (sqlite3_errcode(db) & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_ERROR:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 SettingsStore& SettingsStore::instance() {
@@ -91,19 +105,23 @@ bool SettingsStore::open() {
         sqlite3_prepare_v3(m_db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr) != SQLITE_OK ||
         sqlite3_exec(m_db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr,
                      nullptr) != SQLITE_OK) {
-        log("SettingsStore: \"%s\" is not a settings database: %s", m_path.c_str(), sqlite3_errmsg(m_db));
-        m_broken = true;
+        logFailure("is not a settings database");
         return false;
     }
     return true;
+}
+
+void SettingsStore::logFailure(const char* brokenText) {
+    m_broken = isNotASettingsStore(m_db);
+    log("SettingsStore: \"%s\" %s: %s", m_path.c_str(), m_broken ? brokenText : "cannot be used now",
+        sqlite3_errmsg(m_db));
 }
 
 bool SettingsStore::load() {
     sqlite3_stmt* select = nullptr;
     if (sqlite3_prepare_v2(m_db, "SELECT key, type, value FROM settings", -1, &select, nullptr) !=
         SQLITE_OK) {
-        log("SettingsStore: \"%s\": %s", m_path.c_str(), sqlite3_errmsg(m_db));
-        m_broken = true;
+        logFailure("is not a settings database");
         return false;
     }
     int rc;
@@ -135,8 +153,7 @@ bool SettingsStore::load() {
     }
     sqlite3_finalize(select);
     if (rc != SQLITE_DONE) {
-        log("SettingsStore: \"%s\" cannot be read: %s", m_path.c_str(), sqlite3_errmsg(m_db));
-        m_broken = true;
+        logFailure("cannot be read");
         return false;
     }
     return true;

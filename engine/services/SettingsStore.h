@@ -28,8 +28,9 @@ struct sqlite3_stmt;
 //
 // The file is readable by its owner only. A file that is not a settings
 // database is renamed to "<file>.broken-<seconds since 1970>", logged, and a
-// fresh store is made in its place. When no file can be used at all, the
-// store keeps its values in memory for the run and says so in the log.
+// fresh store is made in its place. When no file can be used at all (also
+// when the store is locked by another process: it is in use, not broken),
+// the store keeps its values in memory for the run and says so in the log.
 namespace eng {
 
 class SettingsStore {
@@ -84,6 +85,9 @@ private:
     bool open();
     bool load();
     void close();
+    // Logs the last SQLite error; `brokenText` when it says the file is no
+    // settings store, which then marks it to be moved aside.
+    void logFailure(const char* brokenText);
     void moveAside();
 
     std::string m_path;

@@ -227,6 +227,32 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// A store that another process holds locked is in use, not broken: it is
+// left where it is, and this run keeps its settings in memory.
+TEST_F(SettingsStoreTest, AStoreLockedByAnotherConnectionIsNotMovedAside) {
+    {
+        SettingsStore store(path);
+        store.setInt("k", 1);
+    }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    {
+        SettingsStore store(path);
+        EXPECT_FALSE(store.isPersistent());
+        store.setInt("k", 2);
+    }
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+
+    for (const std::string& name : filesBeside()) {
+        EXPECT_EQ(name.find("broken"), std::string::npos) << name;
+    }
+    EXPECT_EQ(SettingsStore(path).getInt("k"), 1);
+}
+
 // The child sets and flushes in a loop and reports each completed flush on a
 // pipe; it is killed at an arbitrary point of the loop.
 TEST_F(SettingsStoreTest, AKilledWriterLosesNothingItFlushed) {
