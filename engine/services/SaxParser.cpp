@@ -31,22 +31,18 @@ int SaxAttributes::size() const {
     return count;
 }
 
-std::string_view SaxAttributes::get(std::string_view name) const {
+const char* SaxAttributes::find(std::string_view name) const {
     for (const char** pair = m_pairs; *pair != nullptr; pair += 2) {
         if (name == pair[0]) {
             return pair[1];
         }
     }
-    return {};
+    return nullptr;
 }
 
-bool SaxAttributes::has(std::string_view name) const {
-    for (const char** pair = m_pairs; *pair != nullptr; pair += 2) {
-        if (name == pair[0]) {
-            return true;
-        }
-    }
-    return false;
+std::string_view SaxAttributes::get(std::string_view name) const {
+    const char* value = find(name);
+    return value != nullptr ? std::string_view(value) : std::string_view();
 }
 
 bool SaxParser::parseFile(const std::string& name) {

@@ -23,9 +23,12 @@ public:
     std::string_view value(int index) const { return m_pairs[2 * index + 1]; }
     // The value of the attribute `name`; empty when the tag has none.
     std::string_view get(std::string_view name) const;
-    bool has(std::string_view name) const;
+    bool has(std::string_view name) const { return find(name) != nullptr; }
 
 private:
+    // The value of the attribute `name`, or null.
+    const char* find(std::string_view name) const;
+
     const char** m_pairs;  // expat's name, value, ..., null
 };
 
