@@ -158,7 +158,7 @@ int ActionManager::getNumberOfRunningActions(const Node* target) const {
 int ActionManager::getNumberOfRunningActions() const {
     int count = 0;
     for (const auto& entry : m_entries) {
-        count += getNumberOfRunningActions(entry->target);
+        count += entry->live;
     }
     return count;
 }

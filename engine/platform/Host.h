@@ -7,12 +7,13 @@
 #include <string>
 
 // What the window host and the headless host share: launching the
-// application on the Director, one frame (poll HTTP, step the scene, render
-// it, write captures), handing host events to the engine's event dispatcher,
-// and the background/foreground states. Going to the background flushes the
-// settings store, then tells the application (whose default stops drawing;
-// the scene keeps stepping so that network and timers go on). Exactly one
-// host runs at a time; current() reaches it, for screen captures.
+// application on the Director, one frame (step the scene, which also polls
+// HTTP through the scheduler, render it, write captures), handing host
+// events to the engine's event dispatcher, and the background/foreground
+// states. Going to the background flushes the settings store, then tells the
+// application (whose default stops drawing; the scene keeps stepping so that
+// network and timers go on). Exactly one host runs at a time; current()
+// reaches it, for screen captures.
 namespace eng {
 
 class Host {
@@ -46,8 +47,8 @@ protected:
     // size: backends stretch the world onto the window's pixels, so scaling
     // from design to window happens once.
     bool launch();
-    // Polls HTTP, steps the scene by `dt` seconds and renders it unless the
-    // animation is paused (the background); whether a frame was drawn.
+    // Steps the scene by `dt` seconds and renders it unless the animation is
+    // paused (the background); whether a frame was drawn.
     bool runFrame(float dt);
     // Acts on one event; false for a quit request.
     bool handle(const HostEvent& event);

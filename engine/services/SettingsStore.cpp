@@ -127,7 +127,6 @@ bool SettingsStore::load() {
     int rc;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         std::string key = columnText(select, 0);
-        std::string text = columnText(select, 2);
         switch (sqlite3_column_int(select, 1)) {
             case 0:
                 m_values[key] = sqlite3_column_int(select, 2) != 0;
@@ -142,11 +141,13 @@ bool SettingsStore::load() {
                 m_values[key] = sqlite3_column_double(select, 2);
                 break;
             case 4:
-                m_values[key] = std::move(text);
+                m_values[key] = columnText(select, 2);
                 break;
-            case 5:
-                m_values[key] = Bytes(text.begin(), text.end());
+            case 5: {
+                std::string bytes = columnText(select, 2);
+                m_values[key] = Bytes(bytes.begin(), bytes.end());
                 break;
+            }
             default:
                 log("SettingsStore: \"%s\": key \"%s\" has an unknown type", m_path.c_str(), key.c_str());
         }
