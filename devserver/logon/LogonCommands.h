@@ -19,7 +19,6 @@ inline constexpr uint16_t kSubLogonFinish = 102;
 
 inline constexpr size_t kLogonAccountsSize = 173;
 inline constexpr size_t kRegisterAccountsSize = 238;
-inline constexpr size_t kLogonSuccessSize = 150;
 inline constexpr uint16_t kExtensionMemberOrder = 2;
 
 // Failure codes of the logon reply. The client registers on 1 and 3, so a
@@ -34,8 +33,6 @@ inline constexpr uint16_t kSubListKind = 101;
 inline constexpr uint16_t kSubListServer = 104;
 inline constexpr uint16_t kSubListMatch = 105;
 inline constexpr uint16_t kSubListFinish = 200;
-inline constexpr size_t kGameKindSize = 82;
-inline constexpr size_t kGameServerSize = 108;
 
 // Main 3: user services.
 inline constexpr uint16_t kMainUserService = 3;
@@ -58,7 +55,6 @@ inline constexpr uint16_t kSubGameRecord = 1204;
 inline constexpr size_t kModifyFixedSize = 38;
 inline constexpr size_t kTransferSize = 17;
 inline constexpr size_t kNoticeKeySize = 32;
-inline constexpr size_t kAccountInfoSize = 212;
 
 // Profile item types of the modify request and the personal-data reply.
 inline constexpr uint16_t kItemNickname = 1;

@@ -205,10 +205,4 @@ TransferOutcome AccountBook::transfer(uint32_t from, uint32_t to, uint8_t kind, 
     return {TransferResult::Ok, *findLocked(from)};
 }
 
-bool AccountBook::setRoomCards(uint32_t userId, int64_t roomCards) {
-    auto lock = m_rDb.lock();
-    Statement s(m_rDb.handle(), "UPDATE accounts SET room_cards = ?1 WHERE user_id = ?2");
-    return s.bind(1, roomCards).bind(2, userId).run() && sqlite3_changes(m_rDb.handle()) == 1;
-}
-
 }  // namespace devserver

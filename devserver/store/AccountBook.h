@@ -79,8 +79,6 @@ public:
     // Moves `amount` room cards; the kind must be one the sender's member
     // order allows (99 and 0 from order 1, 1 from order 2, 2 from order 3).
     TransferOutcome transfer(uint32_t from, uint32_t to, uint8_t kind, int64_t amount);
-    // Sets a balance outright (tests, seeding).
-    bool setRoomCards(uint32_t userId, int64_t roomCards);
 
 private:
     std::optional<Account> findLocked(uint32_t userId);

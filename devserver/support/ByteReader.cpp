@@ -45,15 +45,6 @@ std::optional<std::string> ByteReader::text(size_t offset, size_t width) const {
     return std::string(field.begin(), end);
 }
 
-std::string ByteReader::tailText(size_t offset) const {
-    if (offset >= m_kBytes.size()) {
-        return std::string();
-    }
-    auto field = m_kBytes.subspan(offset);
-    auto end = std::find(field.begin(), field.end(), uint8_t{0});
-    return std::string(field.begin(), end);
-}
-
 std::span<const uint8_t> ByteReader::slice(size_t offset, size_t width) const {
     if (offset > m_kBytes.size() || m_kBytes.size() - offset < width) {
         return {};

@@ -21,8 +21,6 @@ public:
     // The zero-terminated text of a field of `width` bytes (all of it when it
     // has no zero); nothing when the field does not fit.
     std::optional<std::string> text(size_t offset, size_t width) const;
-    // The bytes from `offset` to the end, up to the first zero.
-    std::string tailText(size_t offset) const;
     std::span<const uint8_t> slice(size_t offset, size_t width) const;
 
 private:
