@@ -4,9 +4,87 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace eng {
+namespace {
+
+// A tiled rectangle of a tiny picture stretched over the screen would be
+// millions of quads; past this many the rest of the rectangle stays empty.
+constexpr int kMaxTiles = 4096;
+
+const int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+// One stretch of a texture rectangle along one axis: texels from the
+// rectangle's start, and the texture coordinates shown over them.
+struct Span {
+    float from, to;
+    float uvFrom, uvTo;
+};
+
+// The stretches a texture rectangle [start, start + length) falls into along
+// one axis of a picture `size` texels long: one per repetition of the
+// picture (the first and last cut), or, clamped, the part inside with the
+// outer half of the edge texel stretched over what lies beyond each end.
+class AxisSpans {
+public:
+    AxisSpans(float start, float length, float size, TextureWrap wrap)
+        : m_start(start), m_end(start + length), m_size(size), m_wrap(wrap) {
+        if (wrap == TextureWrap::Repeat) {
+            m_first = std::floor(start / size);
+            // Capped before the cast; NaN and infinite rectangles count none.
+            float count = std::ceil(m_end / size) - m_first;
+            m_count = count > 0 ? static_cast<int>(std::min(count, static_cast<float>(kMaxTiles))) : 0;
+        } else {
+            m_count = 3;
+        }
+    }
+
+    int count() const { return m_count; }
+
+    // Empty (from == to) for a clamped end the rectangle does not pass.
+    Span operator[](int i) const {
+        if (m_wrap == TextureWrap::Repeat) {
+            float origin = (m_first + static_cast<float>(i)) * m_size;
+            float from = std::max(m_start, origin);
+            float to = std::min(m_end, origin + m_size);
+            return relative(from, to, (from - origin) / m_size, (to - origin) / m_size);
+        }
+        float halfTexel = 0.5f / m_size;
+        switch (i) {
+            case 0:
+                return relative(m_start, std::min(m_end, 0.0f), 0, halfTexel);
+            case 1:
+                return relative(std::max(m_start, 0.0f), std::min(m_end, m_size),
+                                std::max(m_start, 0.0f) / m_size, std::min(m_end, m_size) / m_size);
+            default:
+                return relative(std::max(m_start, m_size), m_end, 1 - halfTexel, 1);
+        }
+    }
+
+private:
+    Span relative(float from, float to, float uvFrom, float uvTo) const {
+        return {from - m_start, std::max(from, to) - m_start, uvFrom, uvTo};
+    }
+
+    float m_start, m_end, m_size;
+    TextureWrap m_wrap;
+    float m_first = 0;
+    int m_count = 0;
+};
+
+void drawQuad(Renderer& renderer, const Texture* texture, BlendMode blend, const Affine& world,
+              const Vec2 (&corners)[4], const Vec2 (&uv)[4], Color4B tint) {
+    Vertex quad[4];
+    for (int i = 0; i < 4; ++i) {
+        quad[i] = {world.apply(corners[i]), tint, uv[i]};
+    }
+    renderer.drawTriangles(texture, quad, 4, kQuadIndices, 6, blend);
+}
+
+}  // namespace
 
 Sprite* Sprite::create() {
     auto* sprite = new Sprite();
@@ -153,8 +231,14 @@ void Sprite::draw(Renderer& renderer, const Affine& world) {
         y1 = content.height - y1;
     }
 
+    Color3B color = getDisplayedColor();
+    Color4B tint{color.r, color.g, color.b, getDisplayedOpacity()};
     float tw = static_cast<float>(m_texture->pixelWidth());
     float th = static_cast<float>(m_texture->pixelHeight());
+    if (!m_rotated && (m_rect.minX() < 0 || m_rect.minY() < 0 || m_rect.maxX() > tw || m_rect.maxY() > th)) {
+        drawTiles(renderer, world, tint, {x0, y0}, {x1, y1});
+        return;
+    }
     // Texture coordinates of the corners bottom-left, bottom-right, top-right, top-left.
     Vec2 uv[4];
     if (!m_rotated) {
@@ -182,15 +266,53 @@ void Sprite::draw(Renderer& renderer, const Affine& world) {
         std::swap(uv[1], uv[2]);
     }
 
-    Color3B color = getDisplayedColor();
-    Color4B tint{color.r, color.g, color.b, getDisplayedOpacity()};
     const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    Vertex quad[4];
-    for (int i = 0; i < 4; ++i) {
-        quad[i] = {world.apply(corners[i]), tint, uv[i]};
+    drawQuad(renderer, m_texture, m_blend, world, corners, uv, tint);
+}
+
+void Sprite::drawTiles(Renderer& renderer, const Affine& world, Color4B tint, Vec2 min, Vec2 max) {
+    // SDL refuses texture coordinates outside the picture, so each stretch
+    // of the rectangle gets a quad whose coordinates stay inside it.
+    const TextureWrap wrap = m_texture->wrap();
+    const AxisSpans columns(m_rect.minX(), m_rect.size.width, static_cast<float>(m_texture->pixelWidth()),
+                            wrap);
+    const AxisSpans rows(m_rect.minY(), m_rect.size.height, static_cast<float>(m_texture->pixelHeight()),
+                         wrap);
+    int tiles = 0;
+    for (int r = 0; r < rows.count(); ++r) {
+        const Span row = rows[r];
+        // Texture rows run down, the content's y runs up; a flip mirrors the stretch.
+        const float top = m_flipY ? min.y + row.to : max.y - row.from;
+        const float bottom = m_flipY ? min.y + row.from : max.y - row.to;
+        const float vTop = m_flipY ? row.uvTo : row.uvFrom;
+        const float vBottom = m_flipY ? row.uvFrom : row.uvTo;
+        for (int c = 0; c < columns.count() && row.to > row.from; ++c) {
+            const Span column = columns[c];
+            if (column.to <= column.from) {
+                continue;
+            }
+            if (++tiles > kMaxTiles) {
+                if (!m_tileLimitLogged) {
+                    eng::log(
+                        "Sprite: a rectangle of %gx%g repeats its %dx%d picture more than %d times; the rest "
+                        "is not drawn",
+                        m_rect.size.width, m_rect.size.height, m_texture->pixelWidth(),
+                        m_texture->pixelHeight(), kMaxTiles);
+                    m_tileLimitLogged = true;
+                }
+                return;
+            }
+            const float left = m_flipX ? max.x - column.to : min.x + column.from;
+            const float right = m_flipX ? max.x - column.from : min.x + column.to;
+            const float uLeft = m_flipX ? column.uvTo : column.uvFrom;
+            const float uRight = m_flipX ? column.uvFrom : column.uvTo;
+            // From the top-left corner: SDL's software renderer copies such a
+            // quad as a rectangle, and copies it right only in this order.
+            const Vec2 corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+            const Vec2 uv[4] = {{uLeft, vTop}, {uRight, vTop}, {uRight, vBottom}, {uLeft, vBottom}};
+            drawQuad(renderer, m_texture, m_blend, world, corners, uv, tint);
+        }
     }
-    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    renderer.drawTriangles(m_texture, quad, 4, kIndices, 6, m_blend);
 }
 
 }  // namespace eng

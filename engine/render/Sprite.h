@@ -11,8 +11,9 @@
 // sprite frame (rotated and trimmed frames included). Its content size is the
 // picture's (untrimmed) size; it draws one quad through its full world
 // transform, tinted by its displayed colour and opacity, optionally mirrored
-// in X and Y. Its anchor point starts at the centre. A sprite whose picture is missing logs the name, stays
-// in the scene with size zero and draws nothing.
+// in X and Y; a rectangle reaching past its picture is filled as the
+// texture's wrap mode says, one quad per repetition. Its anchor point starts at the centre. A sprite whose
+// picture is missing logs the name, stays in the scene with size zero and draws nothing.
 namespace eng {
 
 class Sprite : public Node {
@@ -61,6 +62,8 @@ protected:
 
 private:
     void clearPicture();
+    // The rectangle, unturned, past the picture's edges: the quad between `min` and `max` in stretches.
+    void drawTiles(Renderer& renderer, const Affine& world, Color4B tint, Vec2 min, Vec2 max);
 
     Texture* m_texture = nullptr;    // retained
     SpriteFrame* m_frame = nullptr;  // retained
@@ -70,6 +73,7 @@ private:
     bool m_flipX = false;
     bool m_flipY = false;
     BlendMode m_blend = BlendMode::Alpha;
+    bool m_tileLimitLogged = false;
 };
 
 }  // namespace eng

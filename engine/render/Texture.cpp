@@ -16,6 +16,11 @@ std::unordered_set<const Texture*>& liveTextures() {
     return textures;
 }
 
+void applyFilter(SDL_Texture* texture, TextureFilter filter) {
+    SDL_SetTextureScaleMode(texture,
+                            filter == TextureFilter::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+}
+
 }  // namespace
 
 Texture* Texture::createWithImage(std::unique_ptr<Image> image, std::string path) {
@@ -46,6 +51,13 @@ void Texture::setImage(std::unique_ptr<Image> image) {
     m_uploadFailed = false;
 }
 
+void Texture::setFilter(TextureFilter filter) {
+    m_filter = filter;
+    for (const Upload& upload : m_uploads) {
+        applyFilter(upload.texture, filter);
+    }
+}
+
 void Texture::dropSdlTextures() {
     for (const Upload& upload : m_uploads) {
         SDL_DestroyTexture(upload.texture);
@@ -67,6 +79,9 @@ SDL_Texture* Texture::sdlTexture(SDL_Renderer* renderer) const {
             m_uploadFailed = true;
         }
         return nullptr;
+    }
+    if (m_filter) {
+        applyFilter(texture, *m_filter);
     }
     m_uploads.push_back({renderer, texture});
     return texture;

@@ -5,6 +5,7 @@
 #include "engine/render/Image.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,14 @@ struct SDL_Texture;
 // A picture ready to draw: the decoded pixels, kept in memory, and the SDL
 // texture each renderer made of them, created the first time that renderer
 // draws the picture. Reference counted: sprites retain the textures they
-// show, the texture cache retains what it loaded.
+// show, the texture cache retains what it loaded. Its sampling settings
+// belong to the picture, so they reach every sprite that shows it.
 namespace eng {
+
+enum class TextureFilter { Nearest, Linear };
+// How a texture rectangle reaching past the picture is filled: the edge
+// texels stretched, or the picture again (sprites tile it themselves).
+enum class TextureWrap { ClampToEdge, Repeat };
 
 class Texture : public Ref {
 public:
@@ -32,6 +39,13 @@ public:
 
     // Replaces the pixels (a label drawn again); renderers upload them anew. Null is ignored.
     void setImage(std::unique_ptr<Image> image);
+
+    // Applied to every SDL texture of this picture, made now or later.
+    void setFilter(TextureFilter filter);
+    // Empty until set: SDL's scale-quality hint decides.
+    std::optional<TextureFilter> filter() const { return m_filter; }
+    void setWrap(TextureWrap wrap) { m_wrap = wrap; }
+    TextureWrap wrap() const { return m_wrap; }
 
     // The SDL texture of this picture for `renderer`, made on first use; null
     // (logged once) when SDL cannot make it.
@@ -52,6 +66,8 @@ private:
     std::string m_path;
     mutable std::vector<Upload> m_uploads;
     mutable bool m_uploadFailed = false;
+    std::optional<TextureFilter> m_filter;
+    TextureWrap m_wrap = TextureWrap::ClampToEdge;
 };
 
 }  // namespace eng
