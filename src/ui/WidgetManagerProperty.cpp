@@ -57,6 +57,20 @@ bool splitHead(const std::string& value, size_t count, std::vector<std::string>&
     return true;
 }
 
+// "UV": linear sampling with the wrap mode given by its GL name; any other
+// value leaves the texture as it is.
+void applyTextureUV(eng::Texture* texture, const std::string& value) {
+    const bool repeat = value == "GL_REPEAT";
+    if (!repeat && value != "GL_CLAMP_TO_EDGE") {
+        eng::log("UV: %s is neither GL_REPEAT nor GL_CLAMP_TO_EDGE; the sampling stays", value.c_str());
+        return;
+    }
+    if (texture != nullptr) {
+        texture->setFilter(eng::TextureFilter::Linear);
+        texture->setWrap(repeat ? eng::TextureWrap::Repeat : eng::TextureWrap::ClampToEdge);
+    }
+}
+
 // A title outline without a width of its own.
 constexpr int kDefaultOutlineWidth = 1;
 // "OutLine" of texts without a width.
@@ -223,6 +237,8 @@ void WidgetManager::changeImagicProperty(eng::Node* node, const std::string& key
         utility::setSpriteScaleBySize(sprite, utility::parseSize(value));
     } else if (key == "FlipX") {
         sprite->setFlippedX(parseValue<bool>(value));
+    } else if (key == "UV") {
+        applyTextureUV(sprite->getTexture(), value);
     } else if (key == "FlipY") {
         sprite->setFlippedY(parseValue<bool>(value));
     } else if (key == "OPacity") {
