@@ -1,6 +1,6 @@
 #include "net/CSocketEngine.h"
 
-#include "engine/core/Log.h"
+#include "engine/services/LogLines.h"
 #include "net/LoopbackServer.h"
 #include "net/NetFixture.h"
 
@@ -28,23 +28,17 @@ Bytes concat(std::initializer_list<Bytes> parts) {
     return all;
 }
 
-std::vector<std::string>& logLines() {
-    static std::vector<std::string> lines;
-    return lines;
-}
-
 class CSocketEngineTest : public NetFixture {
 protected:
     void SetUp() override {
         NetFixture::SetUp();
-        logLines().clear();
-        eng::setLogObserver([](const char* line) { logLines().emplace_back(line); });
+        log = std::make_unique<LogLines>();
         engine = std::make_unique<CSocketEngine>();
         engine->setSocketEngineSink(&sink);
     }
     void TearDown() override {
         engine.reset();
-        eng::setLogObserver(nullptr);
+        log.reset();
         NetFixture::TearDown();
     }
 
@@ -73,15 +67,9 @@ protected:
         return engine->send(main, sub, payload.data(), static_cast<int>(payload.size()));
     }
 
-    bool logged(const std::string& text) const {
-        for (const std::string& line : logLines()) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool logged(const std::string& text) const { return log->contains(text); }
 
+    std::unique_ptr<LogLines> log;
     loopback::Listener listener;
     EngineRecorder sink{&frames};
     std::unique_ptr<CSocketEngine> engine;

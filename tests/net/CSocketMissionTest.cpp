@@ -2,10 +2,11 @@
 #include "net/CSocketMission.h"
 #include "net/DF.h"
 
-#include "engine/core/Log.h"
+#include "engine/services/LogLines.h"
 #include "net/LoopbackServer.h"
 #include "net/NetFixture.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,34 +49,23 @@ private:
     int m_nKind = 0;
 };
 
-std::vector<std::string>& logLines() {
-    static std::vector<std::string> lines;
-    return lines;
-}
-
 class MissionTest : public NetFixture {
 protected:
     void SetUp() override {
         NetFixture::SetUp();
-        logLines().clear();
-        eng::setLogObserver([](const char* line) { logLines().emplace_back(line); });
+        log = std::make_unique<LogLines>();
     }
     void TearDown() override {
-        eng::setLogObserver(nullptr);
+        log.reset();
         NetFixture::TearDown();
     }
 
     // Lines of the log that start with `prefix`, in order.
-    static std::vector<std::string> linesOf(const std::string& prefix) {
-        std::vector<std::string> found;
-        for (const std::string& line : logLines()) {
-            if (line.rfind(prefix, 0) == 0) {
-                found.push_back(line);
-            }
-        }
-        return found;
+    std::vector<std::string> linesOf(const std::string& prefix) const {
+        return linesStartingWith(log->all(), {prefix});
     }
 
+    std::unique_ptr<LogLines> log;
     loopback::Listener listener;
 };
 

@@ -1,7 +1,6 @@
 #include "net/CSocket.h"
 
-#include "engine/core/Log.h"
-
+#include "engine/services/LogLines.h"
 #include "net/LoopbackServer.h"
 #include "net/NetFixture.h"
 
@@ -181,14 +180,8 @@ TEST_F(CSocketTest, ConnectWhileConnectedDisconnectsFirst) {
     EXPECT_EQ((Events{"link", "shut", "link"}), sink.events);
 }
 
-std::vector<std::string>& logLines() {
-    static std::vector<std::string> lines;
-    return lines;
-}
-
 TEST_F(CSocketTest, EventsAreLoggedWithWhetherAListenerIsSet) {
-    logLines().clear();
-    eng::setLogObserver([](const char* line) { logLines().emplace_back(line); });
+    LogLines log;
     loopback::Listener listener;
     connectTo(listener.port());
     ASSERT_TRUE(stepUntilEvent());
@@ -196,19 +189,12 @@ TEST_F(CSocketTest, EventsAreLoggedWithWhetherAListenerIsSet) {
     socket->setSocketSink(nullptr);
     socket->connect("127.0.0.1", loopback::closedPort());
     ASSERT_TRUE(stepUntil([&] { return socket->getStatus() == TQClientNetDelegate::kStatusConnectFailed; }));
-    eng::setLogObserver(nullptr);
 
-    std::vector<std::string> socketLines;
-    for (const std::string& line : logLines()) {
-        if (line.rfind("CSocket::", 0) == 0 || line.rfind("TQClientScoket::", 0) == 0) {
-            socketLines.push_back(line);
-        }
-    }
     EXPECT_EQ((std::vector<std::string>{"TQClientScoket::ccConnect", "TQClientScoket::ccInit",
                                         "TQClientScoket::ccDisconnect", "CSocket::onDisconnected no null.\n",
                                         "TQClientScoket::ccConnect", "TQClientScoket::ccInit",
                                         "CSocket::onSocketError null.\n"}),
-              socketLines);
+              linesStartingWith(log.all(), {"CSocket::", "TQClientScoket::"}));
 }
 
 TEST(TQClientInetAddress, DottedTextOnly) {

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,3 +96,18 @@ public:
 private:
     const int* m_pFrame;
 };
+
+// The lines of `lines` that start with one of `prefixes`, in order.
+inline std::vector<std::string> linesStartingWith(const std::vector<std::string>& lines,
+                                                  std::initializer_list<std::string> prefixes) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines) {
+        for (const std::string& prefix : prefixes) {
+            if (line.rfind(prefix, 0) == 0) {
+                found.push_back(line);
+                break;
+            }
+        }
+    }
+    return found;
+}
