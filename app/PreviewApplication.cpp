@@ -5,6 +5,15 @@
 #include "engine/render/LayerColor.h"
 #include "engine/ui/LayoutLoader.h"
 
+#include <filesystem>
+
+PreviewApplication::PreviewApplication(const std::string& layoutFile) : m_layoutFile(layoutFile) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(layoutFile, error)) {
+        m_layoutFile = std::filesystem::absolute(layoutFile, error).string();
+    }
+}
+
 bool PreviewApplication::didFinishLaunching() {
     eng::Widget* root = eng::LayoutLoader::loadFile(m_layoutFile);
     if (root == nullptr) {

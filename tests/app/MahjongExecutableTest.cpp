@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -75,14 +76,20 @@ TEST(PreviewTest, WritesAPictureOfTheLayout) {
     TempDir dir;
     std::ofstream(dir / "panel.json") << R"({"version": 1, "root": {"type": "Layout", "name": "panel",
         "position": [100, 100], "size": [200, 100], "backgroundColor": [255, 0, 0]}})";
-    ASSERT_EQ(runMahjong({"--preview", dir / "panel.json", "--screenshot", dir / "shot.png", "--data-dir",
-                          dir / "data"}),
-              0);
-    auto shot = eng::Image::fromFile(dir / "shot.png");
-    ASSERT_NE(shot, nullptr);
-    // World y is up, picture rows go down: the panel spans rows 720-200 to 720-100.
-    EXPECT_EQ(shot->pixel(200, 570), (eng::Color4B{255, 0, 0, 255}));
-    EXPECT_NE(shot->pixel(50, 570), (eng::Color4B{255, 0, 0, 255})) << "left of the panel";
+    // The layout named by its full path and by a path relative to the current directory.
+    const std::string relative = std::filesystem::relative(dir / "panel.json").string();
+    for (const std::string& layout : {dir / "panel.json", relative}) {
+        ASSERT_EQ(
+            runMahjong({"--preview", layout, "--screenshot", dir / "shot.png", "--data-dir", dir / "data"}),
+            0)
+            << layout;
+        auto shot = eng::Image::fromFile(dir / "shot.png");
+        ASSERT_NE(shot, nullptr);
+        // World y is up, picture rows go down: the panel spans rows 720-200 to 720-100.
+        EXPECT_EQ(shot->pixel(200, 570), (eng::Color4B{255, 0, 0, 255})) << layout;
+        EXPECT_NE(shot->pixel(50, 570), (eng::Color4B{255, 0, 0, 255})) << "left of the panel";
+        std::filesystem::remove(dir / "shot.png");
+    }
 }
 
 TEST(PreviewTest, ABadLayoutFailsTheRun) {
