@@ -79,8 +79,14 @@ std::optional<DeploymentSettings> DeploymentSettings::load(const std::string& pa
         return std::nullopt;
     }
     eng::markSecret(settings->cipher.validation);
-    // The digits alone, so that the key is masked with or without its 0x.
+    // The digits alone, so that the key is masked with or without its 0x,
+    // as the file spells them and in both cases a log line may print them.
     eng::markSecret(ini->find("cipher", "packet_key")->substr(2));
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%08X", settings->cipher.packetKey);
+    eng::markSecret(digits);
+    std::snprintf(digits, sizeof digits, "%08x", settings->cipher.packetKey);
+    eng::markSecret(digits);
     return settings;
 }
 

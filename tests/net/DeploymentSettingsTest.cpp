@@ -109,6 +109,26 @@ TEST_F(DeploymentFile, KeepsThePacketKeyAndValidationOutOfTheLog) {
     EXPECT_NE(seen.find("validation *** key ***"), std::string::npos) << seen;
 }
 
+// The file may spell the key's digits in either case; the log must not show
+// the key in either spelling.
+class PacketKeySpellingTest : public DeploymentFile, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PacketKeySpellingTest, KeyStaysOutOfTheLogInBothCases) {
+    const std::string path =
+        write(replaceLine(readFile(kDevFile), "packet_key", std::string("packet_key = ") + GetParam()));
+    std::string error;
+    std::optional<DeploymentSettings> s = DeploymentSettings::load(path, error);
+    ASSERT_TRUE(s) << error;
+    static std::string seen;
+    seen.clear();
+    eng::setLogObserver([](const char* line) { seen += line; });
+    eng::log("key %08X and %08x", s->cipher.packetKey, s->cipher.packetKey);
+    EXPECT_NE(seen.find("key *** and ***"), std::string::npos) << seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, PacketKeySpellingTest,
+                         ::testing::Values("0xc4e0b120", "0XC4e0B120", "0xC4E0B120"));
+
 struct Refusal {
     const char* name;
     std::function<std::string(const std::string&)> edit;
