@@ -12,8 +12,9 @@
 // picture's (untrimmed) size; it draws one quad through its full world
 // transform, tinted by its displayed colour and opacity, optionally mirrored
 // in X and Y; a rectangle reaching past its picture is filled as the
-// texture's wrap mode says, one quad per repetition. Its anchor point starts at the centre. A sprite whose
-// picture is missing logs the name, stays in the scene with size zero and draws nothing.
+// texture's wrap mode says, one quad per repetition. Its anchor point starts
+// at the centre. A sprite whose picture is missing logs the name, stays in
+// the scene with size zero and draws nothing.
 namespace eng {
 
 class Sprite : public Node {
