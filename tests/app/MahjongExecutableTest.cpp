@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,7 +17,8 @@ extern char** environ;
 // The built client executable, run as a user runs it.
 namespace {
 
-int runMahjong(std::vector<std::string> args) {
+// Runs the client with `args`, in the folder `cwd` when one is given.
+int runMahjong(std::vector<std::string> args, const std::string& cwd = "") {
     std::string program = std::string(MAHJONG_BINARY_DIR) + "/bin/mahjong";
     args.insert(args.begin(), program);
     std::vector<char*> argv;
@@ -25,8 +26,15 @@ int runMahjong(std::vector<std::string> args) {
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!cwd.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    }
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
         return -1;
     }
     int status = 0;
@@ -76,11 +84,11 @@ TEST(PreviewTest, WritesAPictureOfTheLayout) {
     TempDir dir;
     std::ofstream(dir / "panel.json") << R"({"version": 1, "root": {"type": "Layout", "name": "panel",
         "position": [100, 100], "size": [200, 100], "backgroundColor": [255, 0, 0]}})";
-    // The layout named by its full path and by a path relative to the current directory.
-    const std::string relative = std::filesystem::relative(dir / "panel.json").string();
-    for (const std::string& layout : {dir / "panel.json", relative}) {
+    // The layout named by its full path, and by a path relative to the current directory.
+    for (const std::string& layout : {dir / "panel.json", std::string("panel.json")}) {
         ASSERT_EQ(
-            runMahjong({"--preview", layout, "--screenshot", dir / "shot.png", "--data-dir", dir / "data"}),
+            runMahjong({"--preview", layout, "--screenshot", dir / "shot.png", "--data-dir", dir / "data"},
+                       dir.path()),
             0)
             << layout;
         auto shot = eng::Image::fromFile(dir / "shot.png");
