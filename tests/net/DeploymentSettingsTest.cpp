@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -111,11 +112,25 @@ TEST_F(DeploymentFile, KeepsThePacketKeyAndValidationOutOfTheLog) {
 
 // The file may spell the key's digits in either case; the log must not show
 // the key in either spelling.
-class PacketKeySpellingTest : public DeploymentFile, public ::testing::WithParamInterface<const char*> {};
+struct KeySpelling {
+    const char* name;
+    int (*letter)(int);  // applied to every digit of the development file's key
+};
+
+void PrintTo(const KeySpelling& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class PacketKeySpellingTest : public DeploymentFile, public ::testing::WithParamInterface<KeySpelling> {};
 
 TEST_P(PacketKeySpellingTest, KeyStaysOutOfTheLogInBothCases) {
-    const std::string path =
-        write(replaceLine(readFile(kDevFile), "packet_key", std::string("packet_key = ") + GetParam()));
+    const std::string text = readFile(kDevFile);
+    const auto at = text.find("packet_key = 0x") + std::string("packet_key = 0x").size();
+    std::string digits = text.substr(at, 8);
+    for (char& c : digits) {
+        c = static_cast<char>(GetParam().letter(static_cast<unsigned char>(c)));
+    }
+    const std::string path = write(replaceLine(text, "packet_key", "packet_key = 0x" + digits));
     std::string error;
     std::optional<DeploymentSettings> s = DeploymentSettings::load(path, error);
     ASSERT_TRUE(s) << error;
@@ -127,7 +142,9 @@ TEST_P(PacketKeySpellingTest, KeyStaysOutOfTheLogInBothCases) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, PacketKeySpellingTest,
-                         ::testing::Values("0xc4e0b120", "0XC4e0B120", "0xC4E0B120"));
+                         ::testing::Values(KeySpelling{"Lower", [](int c) { return std::tolower(c); }},
+                                           KeySpelling{"Upper", [](int c) { return std::toupper(c); }}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct Refusal {
     const char* name;
