@@ -42,7 +42,6 @@ EventDispatcher::~EventDispatcher() {
 void EventDispatcher::registerListener(EventListener* listener) {
     listener->retain();
     listener->m_registered = true;
-    listener->m_registration = ++m_registrations;
 }
 
 void EventDispatcher::addListener(EventListener* listener, Node* node) {

@@ -3,7 +3,6 @@
 #include "engine/core/EventListener.h"
 #include "engine/core/Touch.h"
 
-#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -73,7 +72,6 @@ private:
     std::unordered_map<const Node*, std::vector<EventListener*>> m_byNode;  // retained
     std::vector<std::unique_ptr<ActiveTouch>> m_touches;
     std::vector<EventListener*> m_removed;  // unregistered during a dispatch, released after it
-    uint64_t m_registrations = 0;
     int m_dispatching = 0;
     bool m_textInputWanted = false;
 };

@@ -2,14 +2,13 @@
 
 #include "engine/core/Ref.h"
 
-#include <cstdint>
-
 // Base of the listeners the event dispatcher calls. A listener is either
 // attached to a node, and then called in scene-graph order (front-most
 // first) while the node is in the running scene with it and all its
 // ancestors visible, and removed when the node is destroyed; or registered
 // with a fixed priority: negative priorities come before the scene-graph
-// listeners, positive ones after, lower first.
+// listeners, positive ones after, lower first, equal ones in the order they
+// registered.
 namespace eng {
 
 class Node;
@@ -38,7 +37,6 @@ private:
     bool m_registered = false;
     Node* m_node = nullptr;  // not owned
     int m_fixedPriority = 0;
-    uint64_t m_registration = 0;  // breaks ties: earlier registrations first
 };
 
 }  // namespace eng
