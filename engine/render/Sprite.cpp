@@ -266,8 +266,11 @@ void Sprite::draw(Renderer& renderer, const Affine& world) {
         std::swap(uv[1], uv[2]);
     }
 
-    const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    drawQuad(renderer, m_texture, m_blend, world, corners, uv, tint);
+    // Sent from the top-left corner: SDL's software renderer copies an
+    // upright quad by its first triangle and lands a texel off otherwise.
+    const Vec2 corners[4] = {{x0, y1}, {x1, y1}, {x1, y0}, {x0, y0}};
+    const Vec2 fromTopLeft[4] = {uv[3], uv[2], uv[1], uv[0]};
+    drawQuad(renderer, m_texture, m_blend, world, corners, fromTopLeft, tint);
 }
 
 void Sprite::drawTiles(Renderer& renderer, const Affine& world, Color4B tint, Vec2 min, Vec2 max) {

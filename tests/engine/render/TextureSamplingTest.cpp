@@ -133,6 +133,24 @@ std::pair<int, int> halfPictureIn(int column, int row) {
     return {column + 1, row + 1};
 }
 
+TEST_F(TextureSamplingTest, AnOrdinarySpriteShowsEveryTexelWhereItBelongs) {
+    texture->setFilter(TextureFilter::Nearest);
+    eng::Sprite* sprite = eng::Sprite::createWithTexture(texture);
+    sprite->setScale(40);
+    sprite->setPosition(50, 50);
+    renderer->beginFrame(kBlack);
+    sprite->visit(*renderer, eng::Affine::identity());
+    auto frame = renderer->readPixels();
+    ASSERT_NE(frame, nullptr);
+    // The 80-point picture covers the middle cells (1, 1) to (2, 2), one texel each.
+    for (int row = 1; row <= 2; ++row) {
+        for (int column = 1; column <= 2; ++column) {
+            EXPECT_TRUE(near(cell(*frame, column, row), quarters[row - 1][column - 1], 0))
+                << "cell " << column << ", " << row;
+        }
+    }
+}
+
 TEST_F(TextureSamplingTest, RepeatShowsThePictureTwiceEachWay) {
     texture->setWrap(TextureWrap::Repeat);
     // Software linear scaling lands a little off the texel centres.
