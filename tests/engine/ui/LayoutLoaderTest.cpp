@@ -203,6 +203,7 @@ TEST_F(LayoutLoaderTest, LoadsFromAFileAndTheDocumentedExampleIsValid) {
     EXPECT_NE(findWidgetByName(root, "Button_ZhanJiJiLv"), nullptr);
     EXPECT_NE(findChildByTag(findWidgetByName(root, "rooms"), 1001), nullptr);
     EXPECT_FALSE(log.contains("should be")) << "every field of the example has its documented shape";
+    EXPECT_FALSE(log.contains("missing picture")) << "the example shows pictures the assets hold";
 }
 
 struct BadFile {
