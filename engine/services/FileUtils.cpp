@@ -113,7 +113,7 @@ std::string FileUtils::withSlash(std::string dir) {
 }
 
 std::string FileUtils::defaultAssetsDir() {
-    if (const char* env = std::getenv("MAHJONG_ASSETS"); env != nullptr && *env != '\0') {
+    if (const char* env = std::getenv("MAHJONG_ASSETS"); env != nullptr && isDirectory(env)) {
         return withSlash(env);
     }
     std::string besideExe = executableDir();

@@ -61,6 +61,10 @@ TEST_F(FileUtilsTest, TheAssetsFolderComesFromTheEnvironmentUnlessSet) {
     files.setAssetsDir(assets.path());
     EXPECT_EQ(files.assetsDir(), assets.path()) << "--assets wins";
 
+    ::setenv("MAHJONG_ASSETS", (extra / "missing").c_str(), 1);
+    files.reset();
+    EXPECT_NE(files.assetsDir(), extra / "missing/") << "a folder that does not exist is passed over";
+
     ::unsetenv("MAHJONG_ASSETS");
     files.reset();
     EXPECT_EQ(files.assetsDir().substr(files.assetsDir().size() - 7), "assets/");
