@@ -22,6 +22,7 @@ configure: deps
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+	@scripts/assets.sh $(BUILD)
 
 run: build
 	@scripts/run.sh $(BUILD)/bin
@@ -45,7 +46,8 @@ format:
 clean:
 	rm -rf $(BUILD)
 
-# Regenerates every picture and sound under assets/ from tools/assetgen/defs/.
+# Regenerates every picture and sound under assets/ from tools/assetgen/defs/
+# (make build does it by itself when the generator's inputs changed).
 .PHONY: assets
 assets: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target assetgen && $(BUILD)/bin/assetgen --out assets
+	@cmake --build $(BUILD) -j $(JOBS) --target assetgen && scripts/assets.sh --force $(BUILD)

@@ -164,4 +164,10 @@ TEST(GeneratedAssets, WholeSetIsUnderTwentyMegabytes) {
     EXPECT_LT(total, 20u * 1024 * 1024);
 }
 
+TEST(GeneratedAssets, AreMadeFromTheGeneratorsCurrentInputs) {
+    const std::string check = "bash " MAHJONG_SOURCE_DIR "/scripts/assets.sh --check";
+    EXPECT_EQ(std::system(check.c_str()), 0)
+        << "the generator or its definitions changed without make assets";
+}
+
 }  // namespace
