@@ -26,8 +26,8 @@ inline CMD_GP_RegisterAccounts screenRegisterRecord(const std::string& openID, c
     record.dwPlazaVersion = 0x060D0003;
     std::strncpy(record.szPassword, unionID.c_str(), sizeof record.szPassword - 1);
     record.cbGender = static_cast<std::uint8_t>(wechatSex - 1);
-    std::strncpy(record.szAccounts, openID.c_str(), sizeof record.szAccounts);
-    std::strncpy(record.szNickName, nickName.c_str(), sizeof record.szNickName);
+    std::strncpy(record.szAccounts, openID.c_str(), sizeof record.szAccounts - 1);
+    std::strncpy(record.szNickName, nickName.c_str(), sizeof record.szNickName - 1);
     record.cbValidateFlags = 3;
     return record;
 }
