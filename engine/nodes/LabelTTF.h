@@ -11,8 +11,10 @@
 // word boundaries to that width, a height fixes the box, and the text is
 // placed in the box by the horizontal and vertical alignment (text taller
 // than the box is cut at the box's edge). The font is named as FontLibrary
-// names them. The texture is drawn again only when the text, the font, its
-// size, the dimensions, an alignment or the text colour actually changed.
+// names them. A change of the text, the font, its size, the dimensions, an
+// alignment or the text colour only marks the picture out of date (the
+// content size is measured at once, without drawing); the picture is drawn
+// when the label is drawn or its texture is asked for, once per change.
 namespace eng {
 
 enum class TextHAlignment { Left, Center, Right };
@@ -46,6 +48,10 @@ public:
     // How many times the text was drawn into the texture (tests, profiling).
     int getRenderCount() const { return m_renderCount; }
 
+    // The picture of the text, drawn first when it is out of date; null when there is nothing to show.
+    Texture* getTexture() const;
+    void draw(Renderer& renderer, const Affine& world) override;
+
 protected:
     LabelTTF() = default;
     // The second creation step of create(), for subclasses.
@@ -53,9 +59,15 @@ protected:
                         TextHAlignment hAlignment, TextVAlignment vAlignment);
 
 private:
+    // Marks the picture out of date; `resize`: the content size may change with it.
     template <typename T>
-    void change(T& field, const T& value);
-    void render();
+    void change(T& field, const T& value, bool resize);
+    // The content size the text calls for, measured without drawing when SDL_ttf allows it.
+    void fitContent();
+    // Draws the picture now when it is out of date.
+    void refresh();
+    // Draws the picture and returns the content size it calls for.
+    Size render();
 
     std::string m_text;
     std::string m_fontName;
@@ -65,7 +77,8 @@ private:
     TextVAlignment m_vAlignment = TextVAlignment::Top;
     Color4B m_textColor{255, 255, 255, 255};
     Texture* m_textTexture = nullptr;  // retained; the last rendering
-    bool m_initialised = false;        // renders start once create() has set every field
+    bool m_initialised = false;        // measuring starts once create() has set every field
+    bool m_stale = false;              // the texture is older than the fields
     int m_renderCount = 0;
 };
 

@@ -164,7 +164,9 @@ TEST_F(LabelTTFTest, TheTextColourIsDrawnIntoThePicture) {
 }
 
 TEST_F(LabelTTFTest, RendersAgainOnlyWhenSomethingChanged) {
+    // The picture is drawn when asked for, so each step asks for it.
     LabelTTF* label = make("12", 20);
+    ASSERT_NE(label->getTexture(), nullptr);
     int renders = label->getRenderCount();
     label->setString("12");
     label->setFontSize(20);
@@ -173,12 +175,16 @@ TEST_F(LabelTTFTest, RendersAgainOnlyWhenSomethingChanged) {
     label->setHorizontalAlignment(TextHAlignment::Left);
     label->setVerticalAlignment(TextVAlignment::Top);
     label->setTextColor({255, 255, 255, 255});
+    label->getTexture();
     EXPECT_EQ(label->getRenderCount(), renders) << "nothing changed";
 
     label->setString("13");
+    label->getTexture();
     EXPECT_EQ(label->getRenderCount(), renders + 1);
     label->setTextColor({0, 255, 0, 255});
+    label->getTexture();
     label->setHorizontalAlignment(TextHAlignment::Right);
+    label->getTexture();
     EXPECT_EQ(label->getRenderCount(), renders + 3);
 }
 
