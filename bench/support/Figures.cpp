@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <vector>
 
@@ -16,7 +17,9 @@ std::vector<FigureFunction>& figureFunctions() {
 // Passes everything to the console reporter and keeps what each run measured.
 class RecordingReporter final : public benchmark::ConsoleReporter {
 public:
-    explicit RecordingReporter(Results& results) : m_results(results) {}
+    // Colour only on a terminal: the figure lines must stay plain for scripts that read them.
+    explicit RecordingReporter(Results& results)
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular), m_results(results) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -28,8 +31,7 @@ public:
             for (const auto& [name, value] : run.counters) {
                 counters[name] = value.value;
             }
-            double ns = run.GetAdjustedRealTime() *
-                        benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+            double ns = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
                         benchmark::GetTimeUnitMultiplier(run.time_unit);
             m_results.record(run.benchmark_name(), ns, std::move(counters));
         }
