@@ -1,6 +1,7 @@
 #include "ui/ScriptXMLparse.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "ui/ScriptDataManager.h"
 #include "ui/UtilityParse.h"
@@ -34,11 +35,7 @@ void ScriptXMLparse::startElement(std::string_view name, const eng::SaxAttribute
     } else if (name == "LoadPic") {
         eng::TextureCache::instance().addImage(std::string(attributes.get("Texture")));
     } else if (name == "LoadFrames") {
-        // The sprite-frame cache has no reader of atlas description files
-        // yet; say which atlas is missing rather than drop it unseen.
-        std::string_view list = attributes.get("ListFile");
-        std::string_view image = attributes.get("ImgFile");
-        eng::log("ScriptXMLparse: LoadFrames %.*s (%.*s) not loaded: no atlas reader in this build",
-                 int(list.size()), list.data(), int(image.size()), image.data());
+        eng::SpriteFrameCache::instance().addSpriteFramesWithFile(std::string(attributes.get("ListFile")),
+                                                                  std::string(attributes.get("ImgFile")));
     }
 }

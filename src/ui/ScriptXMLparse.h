@@ -12,8 +12,8 @@
 //   <ScriptValuePoint Key=".." Value="x y"/>  point
 //   <ScriptValueSize  Key=".." Value="w h"/>  size
 //   <LoadPic Texture=".."/>                   picture loaded into the texture cache now
-//   <LoadFrames ListFile=".." ImgFile=".."/>  sprite-frame atlas; logged and skipped until
-//                                             the engine reads atlas descriptions
+//   <LoadFrames ListFile=".." ImgFile=".."/>  sprite frames of an atlas description cut from ImgFile,
+//                                             added to the sprite-frame cache now
 // and everything else is ignored. A file that is missing or breaks off keeps
 // every value read before the fault and logs the file and line.
 class ScriptXMLparse final : public eng::SaxDelegate {

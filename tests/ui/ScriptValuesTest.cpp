@@ -4,6 +4,7 @@
 #include "ui/UtilityScript.h"
 
 #include "engine/render/Image.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "ui/LogCapture.h"
 
@@ -181,6 +182,30 @@ TEST_F(ScriptValuesTest, LoadPicPutsThePictureInTheTextureCacheAndGoesOnPastAMis
     EXPECT_EQ(texture->pixelWidth(), 4);
     EXPECT_TRUE(log.anyContains("gone.png")) << "a missing picture is reported";
     EXPECT_EQ(ScriptData<int>("After").Value(), 1);
+    eng::TextureCache::instance().removeAllTextures();
+}
+
+TEST_F(ScriptValuesTest, LoadFramesPutsTheAtlasFramesInTheSpriteFrameCache) {
+    std::string picture = (m_dir / "atlas.png").string();
+    ASSERT_TRUE(eng::Image::create(8, 4, {0, 0, 255, 255})->savePng(picture));
+    std::ofstream((m_dir / "atlas.xml").string())
+        << R"(<Atlas><Frame name="left.png" x="0" y="0" w="4" h="4"/>)"
+        << R"(<Frame name="right.png" x="4" y="0" w="4" h="4"/></Atlas>)";
+    LogCapture log;
+    ScriptXMLparse parse(write(
+        "frames.xml",
+        values("  <LoadFrames ListFile=\"" + (m_dir / "atlas.xml").string() + "\" ImgFile=\"" + picture +
+               "\"/>\n"
+               "  <LoadFrames ListFile=\"" +
+               (m_dir / "gone.xml").string() + "\" ImgFile=\"" + picture +
+               "\"/>\n"
+               "  <ScriptValueInt Key=\"After\" Value=\"1\"/>\n")));
+    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
+    EXPECT_TRUE(frames.hasSpriteFrame("left.png"));
+    EXPECT_TRUE(frames.hasSpriteFrame("right.png"));
+    EXPECT_TRUE(log.anyContains("gone.xml")) << "a missing atlas is reported";
+    EXPECT_EQ(ScriptData<int>("After").Value(), 1);
+    frames.removeAllSpriteFrames();
     eng::TextureCache::instance().removeAllTextures();
 }
 
