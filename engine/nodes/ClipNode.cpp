@@ -1,7 +1,6 @@
 #include "engine/nodes/ClipNode.h"
 
 #include "engine/core/Renderer.h"
-#include "engine/nodes/NodeBounds.h"
 
 namespace eng {
 
@@ -61,7 +60,7 @@ Rect ClipNode::stencilWorldRect() const {
     if (m_stencil == nullptr) {
         return {};
     }
-    return transformedBounds(*m_stencil, getNodeToWorldTransform() * m_stencil->getNodeToParentTransform());
+    return m_stencil->getContentBounds(getNodeToWorldTransform() * m_stencil->getNodeToParentTransform());
 }
 
 bool ClipNode::showsPoint(Vec2 worldPoint) const {
@@ -77,7 +76,7 @@ void ClipNode::visit(Renderer& renderer, const Affine& parentToWorld) {
         return;
     }
     Affine world = parentToWorld * getNodeToParentTransform();
-    Rect inside = transformedBounds(*m_stencil, world * m_stencil->getNodeToParentTransform());
+    Rect inside = m_stencil->getContentBounds(world * m_stencil->getNodeToParentTransform());
     if (!m_inverted) {
         renderer.pushClip(inside);
         Node::visit(renderer, parentToWorld);

@@ -2,7 +2,6 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
-#include "engine/nodes/NodeBounds.h"
 
 #include <cstring>
 
@@ -306,7 +305,7 @@ void EditBox::draw(Renderer& renderer, const Affine& world) {
     }
     Size text = m_label->getContentSize();
     m_label->setPosition(kTextInset, (size.height - text.height) / 2);
-    renderer.pushClip(transformedBounds(*this, world));
+    renderer.pushClip(getContentBounds(world));
     drawPart(m_label, renderer, world);
     renderer.popClip();
 }

@@ -1,7 +1,6 @@
 #include "engine/ui/Layout.h"
 
 #include "engine/core/Log.h"
-#include "engine/nodes/NodeBounds.h"
 
 namespace eng {
 
@@ -74,7 +73,7 @@ void Layout::visit(Renderer& renderer, const Affine& parentToWorld) {
         Widget::visit(renderer, parentToWorld);
         return;
     }
-    renderer.pushClip(transformedBounds(*this, parentToWorld * getNodeToParentTransform()));
+    renderer.pushClip(getContentBounds(parentToWorld * getNodeToParentTransform()));
     Widget::visit(renderer, parentToWorld);
     renderer.popClip();
 }

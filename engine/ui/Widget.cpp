@@ -2,7 +2,6 @@
 
 #include "engine/core/Director.h"
 #include "engine/nodes/ClipNode.h"
-#include "engine/nodes/NodeBounds.h"
 #include "engine/ui/UiColors.h"
 
 namespace eng {
@@ -109,7 +108,7 @@ bool Widget::hitsPoint(Vec2 worldPoint) const {
     }
     for (const Node* up = getParent(); up != nullptr; up = up->getParent()) {
         if (const auto* widget = dynamic_cast<const Widget*>(up)) {
-            if (widget->clipsChildren() && !worldBounds(*widget).contains(worldPoint)) {
+            if (widget->clipsChildren() && !widget->getWorldBoundingBox().contains(worldPoint)) {
                 return false;
             }
         } else if (const auto* clip = dynamic_cast<const ClipNode*>(up)) {
