@@ -7,6 +7,12 @@ if(MAHJONG_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT MAHJONG_FUZZ)
     add_link_options(${MAHJONG_SANITIZER_FLAGS})
 endif()
 
+# clang's checker also looks inside library headers; some of their code it
+# must not judge (the list says which and why).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND (MAHJONG_FUZZ OR (MAHJONG_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")))
+    add_compile_options(-fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/sanitizer-ignorelist.txt)
+endif()
+
 # Fuzz builds (clang) instrument every library for libFuzzer's coverage, not
 # only the fuzz targets, or the fuzzers would see nothing of the code they test.
 if(MAHJONG_FUZZ)
