@@ -9,8 +9,30 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 extern char** environ;
+
+namespace {
+
+// The inherited environment with the sound server pointed at a socket in the
+// scratch folder that never exists. The synthesiser opens an audio device
+// even when it writes a file, and the sound client, on its first run on a
+// machine or when a server answers, draws from the C library's random
+// generator, the same one the synthesiser's breath noise draws from: the
+// samples then changed from run to run.
+std::vector<std::string> toolEnvironment(const std::string& scratchDir) {
+    constexpr std::string_view kSoundServer = "PULSE_SERVER=";
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::string_view(*entry).substr(0, kSoundServer.size()) != kSoundServer)
+            env.emplace_back(*entry);
+    }
+    env.push_back(std::string(kSoundServer) + "unix:" + scratchDir + "/no-sound-server");
+    return env;
+}
+
+}  // namespace
 
 std::string ExternalTool::find(const std::string& name, const std::string& package, std::string& error) {
     const char* path = std::getenv("PATH");
@@ -36,6 +58,12 @@ bool ExternalTool::run(const std::vector<std::string>& args, const std::string& 
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
+    std::vector<std::string> env = toolEnvironment(scratchDir);
+    std::vector<char*> envp;
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -43,7 +71,7 @@ bool ExternalTool::run(const std::vector<std::string>& args, const std::string& 
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, m_kPath.c_str(), &actions, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, m_kPath.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         error = "cannot start " + m_kPath;

@@ -14,8 +14,9 @@ public:
 
     explicit ExternalTool(std::string path) : m_kPath(std::move(path)) {}
 
-    // Runs the tool with args and waits; false with error (exit status and
-    // the first line the tool wrote to stderr) when it does not succeed.
+    // Runs the tool with args and waits, kept away from any sound server; false
+    // with error (exit status and the first line the tool wrote to stderr)
+    // when it does not succeed.
     bool run(const std::vector<std::string>& args, const std::string& scratchDir, std::string& error) const;
 
 private:

@@ -119,11 +119,13 @@ std::map<std::string, std::string> readTree(const fs::path& root) {
     return files;
 }
 
+// The second run starts from an empty home folder, as on a machine where no
+// program has run before: what the tools find there must not change a byte.
 TEST(AssetGenerator, TwoRunsGiveIdenticalBytes) {
-    TempDir a, b, scratch;
+    TempDir a, b, scratch, freshHome;
     Result first = runGenerator(subsetArgs(a.path), scratch.path);
     ASSERT_EQ(first.status, 0) << first.err;
-    Result second = runGenerator(subsetArgs(b.path), scratch.path);
+    Result second = runGenerator(subsetArgs(b.path), scratch.path, {"HOME=" + freshHome.path.string()});
     ASSERT_EQ(second.status, 0) << second.err;
     std::map<std::string, std::string> one = readTree(a.path), two = readTree(b.path);
     ASSERT_GE(one.size(), 30u);
