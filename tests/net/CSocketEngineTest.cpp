@@ -171,6 +171,34 @@ TEST_F(CSocketEngineTest, SinkClosingInsideTheReadStopsAtOnce) {
     EXPECT_EQ(0, engine->pendingSize());
 }
 
+TEST_F(CSocketEngineTest, SinkDestroyingItsEngineInsideTheReadEndsTheRead) {
+    auto server = open();
+    ISocketEngine* owned = ISocketEngine::create();
+    EngineRecorder ownedSink;
+    owned->setSocketEngineSink(&ownedSink);
+    ASSERT_TRUE(owned->connect("127.0.0.1", listener.port()));
+    ASSERT_TRUE(stepUntil([&] { return ownedSink.has("link"); }));
+    auto ownedServer = listener.accept(material());
+    ASSERT_TRUE(ownedServer);
+    ASSERT_TRUE(owned->send(1, 2, const_cast<std::uint8_t*>(hello.data()), static_cast<int>(hello.size())));
+    step();
+    ASSERT_TRUE(ownedServer->receive().has_value());
+    ownedSink.events.clear();
+
+    ownedSink.onRead = [&](int, int) {
+        ISocketEngine::destory(owned);
+        return true;
+    };
+    ASSERT_TRUE(ownedServer->sendRaw(
+        concat({ownedServer->encipher(200, 1, payloadOf(4)), ownedServer->encipher(200, 2, payloadOf(4))})));
+    ASSERT_TRUE(stepUntil([&] { return !ownedSink.reads.empty(); }));
+    step();
+    EXPECT_EQ((Events{"read 200/1"}), ownedSink.events) << "nothing reaches the sink after destory()";
+    EXPECT_TRUE(ownedServer->waitPeerClosed());
+    // The other engine's connection is untouched.
+    ASSERT_TRUE(deliver(*server, server->encipher(200, 3, payloadOf(2)), 1));
+}
+
 // A packet spoiled on its way: what the engine does with it and with the
 // valid packet behind it in the same read.
 struct FaultCase {
