@@ -156,7 +156,7 @@ void HttpService::addRoutes() {
     auto authorise = [this](const httplib::Request& request, httplib::Response& response) {
         std::optional<std::string> code =
             m_rOAuth.authorise(param(request, "name"), parseNumber(param(request, "sex"), 1),
-                               param(request, "appid"), OAuthClock::now());
+                               param(request, "appid"), m_rOAuth.now());
         if (!code) {
             response.status = 400;
             replyError(response, {40013, "name and appid are required"});
@@ -171,7 +171,7 @@ void HttpService::addRoutes() {
         TokenGrant grant;
         OAuthError error;
         if (!m_rOAuth.exchange(param(request, "appid"), param(request, "code"), param(request, "grant_type"),
-                               OAuthClock::now(), grant, error)) {
+                               m_rOAuth.now(), grant, error)) {
             replyError(response, error);
             return;
         }
@@ -190,7 +190,7 @@ void HttpService::addRoutes() {
     auto userInfo = [this](const httplib::Request& request, httplib::Response& response) {
         WeChatPlayer player;
         OAuthError error;
-        if (!m_rOAuth.userInfo(param(request, "access_token"), param(request, "openid"), OAuthClock::now(),
+        if (!m_rOAuth.userInfo(param(request, "access_token"), param(request, "openid"), m_rOAuth.now(),
                                player, error)) {
             replyError(response, error);
             return;

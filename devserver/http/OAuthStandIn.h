@@ -1,10 +1,12 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "devserver/store/WeChatPlayers.h"
 
@@ -13,7 +15,8 @@
 // access token (valid for a configurable time) and a refresh token; the
 // access token reads the player's profile. Failures carry WeChat's error
 // codes. Codes and tokens live in memory only, so they are never stored;
-// after a restart the client simply authorises again. Thread-safe.
+// after a restart the client simply authorises again. Thread-safe. Its
+// clock is injected, so tests move time instead of waiting for it.
 namespace devserver {
 
 using OAuthClock = std::chrono::steady_clock;
@@ -37,7 +40,13 @@ struct OAuthTimes {
 
 class OAuthStandIn {
 public:
-    OAuthStandIn(WeChatPlayers& players, OAuthTimes times) : m_rPlayers(players), m_kTimes(times) {}
+    using Now = std::function<OAuthClock::time_point()>;
+
+    OAuthStandIn(WeChatPlayers& players, OAuthTimes times, Now now = OAuthClock::now)
+        : m_rPlayers(players), m_kTimes(times), m_kNow(std::move(now)) {}
+
+    // The time its callers pass to the operations below; callable from any thread.
+    OAuthClock::time_point now() const { return m_kNow(); }
 
     // A code for the player `name` (created on first use) and the application `appid`.
     std::optional<std::string> authorise(const std::string& name, int sex, const std::string& appid,
@@ -65,6 +74,7 @@ private:
 
     WeChatPlayers& m_rPlayers;
     OAuthTimes m_kTimes;
+    Now m_kNow;
     std::mutex m_kMutex;
     std::map<std::string, Code> m_kCodes;
     std::map<std::string, Token> m_kTokens;

@@ -15,7 +15,10 @@ void CCallMission::addLinkCallFun(std::function<void()> function) {
 }
 
 void CCallMission::addNetCall(NetCall function, int sub) {
-    m_kNetCalls.push_back({sub, std::move(function)});
+    m_kNetCalls.add(sub, [function = std::move(function)](void* data, int size) {
+        function(data, size);
+        return true;
+    });
 }
 
 void CCallMission::clearCall() {
@@ -48,11 +51,5 @@ void CCallMission::onEventTCPSocketError(int errorCode) {
 bool CCallMission::onEventTCPSocketRead(int main, int sub, void* data, int dataSize) {
     (void)main;
     eng::log("%s:onEventTCPSocketRead", m_kName.c_str());
-    for (const NetCallEntry& entry : m_kNetCalls) {
-        if (entry.sub == sub) {
-            entry.function(data, dataSize);
-            return true;
-        }
-    }
-    return false;
+    return m_kNetCalls.dispatch(sub, data, dataSize);
 }

@@ -2,6 +2,7 @@
 
 #include "net/CSocketMission.h"
 #include "net/CallBase.h"
+#include "net/SubCommandTable.h"
 
 #include <functional>
 #include <memory>
@@ -34,12 +35,7 @@ public:
     size_t linkCallCount() const { return m_kLinkCalls.size(); }
 
 private:
-    struct NetCallEntry {
-        int sub;
-        NetCall function;
-    };
-
     std::string m_kName;  // prefix of the log lines
     std::vector<std::unique_ptr<CallBase>> m_kLinkCalls;
-    std::vector<NetCallEntry> m_kNetCalls;
+    SubCommandTable m_kNetCalls;
 };

@@ -1,6 +1,7 @@
 #include "net/CSocketEngine.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,17 @@ namespace {
 // and are done with it before a read event returns.
 unsigned char s_cbRecvBuffer[SIZE_TCP_BUFFER];
 bool s_bReadLog = true;
+
+// Deletes a destroyed engine when the autorelease pool drains at the end of
+// the frame: the sink that destroyed it may be inside the engine's read loop.
+class EngineDisposal final : public eng::Ref {
+public:
+    explicit EngineDisposal(ISocketEngine* engine) : m_pEngine(engine) {}
+    ~EngineDisposal() override { delete m_pEngine; }
+
+private:
+    ISocketEngine* m_pEngine;  // owned
+};
 
 const CipherMaterial& installedOrEmpty() {
     static const CipherMaterial none;
@@ -30,7 +42,12 @@ ISocketEngine* ISocketEngine::create() {
 }
 
 void ISocketEngine::destory(ISocketEngine* engine) {
-    delete engine;
+    if (engine == nullptr) {
+        return;
+    }
+    engine->setSocketEngineSink(nullptr);
+    engine->disconnect();
+    (new EngineDisposal(engine))->autorelease();
 }
 
 CSocketEngine::CSocketEngine()

@@ -25,6 +25,9 @@ public:
     virtual void setTCPValidate(bool send) = 0;
 
     static ISocketEngine* create();
-    // Deletes the engine; null is ignored.
+    // Detaches the sink and closes the connection at once (the sink hears
+    // nothing more), and deletes the engine at the end of the frame, when
+    // the autorelease pool drains: a sink may destroy its engine from inside
+    // any of its events. Null is ignored.
     static void destory(ISocketEngine* engine);
 };

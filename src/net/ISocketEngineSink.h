@@ -4,8 +4,8 @@
 // deciphered packet except the keep-alive, which the engine answers itself.
 // Implemented by the missions and the game-server client. Every call comes
 // from the engine's per-frame poll on the main thread. A sink may
-// disconnect or reconnect its engine from any event, but must not destroy
-// it there: the engine is still working on the read.
+// disconnect, reconnect or destroy (ISocketEngine::destory) its engine from
+// any event; a destroyed engine lives until the end of the frame.
 class ISocketEngineSink {
 public:
     virtual ~ISocketEngineSink() = default;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "net/CSendPacketHelper.h"
+#include "net/PacketRead.h"
 #include "net/WireBytes.h"
 #include "net/datastream.h"
 #include "plaza/CGlobalUserInfo.h"
@@ -291,11 +292,12 @@ void CGPIndividualMission::onSubUserIndividual(const unsigned char* data, int si
 }
 
 void CGPIndividualMission::onSubUserAccountInfo(const unsigned char* data, int size) {
-    if (size < static_cast<int>(sizeof(CMD_GP_UserAccountInfo))) {
+    auto read =
+        wire::readAtLeast<CMD_GP_UserAccountInfo>(MDM_GP_USER_SERVICE, SUB_GP_QUERY_ACCOUNTINFO, data, size);
+    if (!read) {
         return;
     }
-    CMD_GP_UserAccountInfo info;
-    std::memcpy(&info, data, sizeof info);
+    CMD_GP_UserAccountInfo& info = *read;
     CGlobalUserInfo* global = CGlobalUserInfo::GetInstance();
     if (info.dwUserID == global->getUserID()) {
         global->storeAccount(info);
@@ -308,18 +310,18 @@ void CGPIndividualMission::onSubUserAccountInfo(const unsigned char* data, int s
 }
 
 void CGPIndividualMission::onSocketUserfangkaSuccess(const unsigned char* data, int size) {
-    if (size < static_cast<int>(sizeof(CMD_GP_UserTransferSuccess))) {
+    const auto done = wire::readAtLeast<CMD_GP_UserTransferSuccess>(MDM_GP_USER_SERVICE,
+                                                                    SUB_GP_TRANSFER_SUCCESS, data, size);
+    if (!done) {
         return;
     }
-    CMD_GP_UserTransferSuccess done;
-    std::memcpy(&done, data, sizeof done);
     CGlobalUserInfo* global = CGlobalUserInfo::GetInstance();
-    global->GetGlobalUserData()->lUserScore = done.lUserScore;
-    global->GetGlobalUserData()->lUserInsure = done.lUserInsure;
-    global->GetUserInsureInfo()->lUserScore = done.lUserScore;
-    global->GetUserInsureInfo()->lUserInsure = done.lUserInsure;
+    global->GetGlobalUserData()->lUserScore = done->lUserScore;
+    global->GetGlobalUserData()->lUserInsure = done->lUserInsure;
+    global->GetUserInsureInfo()->lUserScore = done->lUserScore;
+    global->GetUserInsureInfo()->lUserInsure = done->lUserInsure;
     global->upPlayerInfo();
-    const std::string message = utility::a_u8(textAt(data, size, sizeof done));
+    const std::string message = utility::a_u8(textAt(data, size, sizeof *done));
     if (m_pIGPIndividualMissionSink != nullptr) {
         m_pIGPIndividualMissionSink->onUserMSG(message.c_str());
     }
@@ -336,15 +338,15 @@ void CGPIndividualMission::onSocketUserfangkaFail(const unsigned char* data, int
 }
 
 void CGPIndividualMission::onSubSpreaderResoult(const unsigned char* data, int size) {
-    if (size < static_cast<int>(sizeof(CMD_GP_SpreaderResoult))) {
+    const auto result =
+        wire::readAtLeast<CMD_GP_SpreaderResoult>(MDM_GP_USER_SERVICE, SUB_GP_SPREADER_RESOULT, data, size);
+    if (!result) {
         return;
     }
-    CMD_GP_SpreaderResoult result;
-    std::memcpy(&result, data, sizeof result);
-    if (result.lResultCode == 0) {
-        CGlobalUserInfo::GetInstance()->setUserScore(result.lScore);
+    if (result->lResultCode == 0) {
+        CGlobalUserInfo::GetInstance()->setUserScore(result->lScore);
     }
-    const std::string message = textAt(data, size, sizeof result);
+    const std::string message = textAt(data, size, sizeof *result);
     if (m_pIGPIndividualMissionSink != nullptr) {
         m_pIGPIndividualMissionSink->onGPIndividualSuccess(m_cbMissionKind, message.c_str());
     }

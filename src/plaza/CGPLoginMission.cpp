@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "net/DF.h"
+#include "net/PacketRead.h"
 #include "net/WireBytes.h"
 #include "plaza/CGlobalUserInfo.h"
 #include "plaza/CServerListData.h"
@@ -12,6 +13,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -179,11 +181,7 @@ bool CGPLoginMission::onSocketMainLogon(int sub, const unsigned char* data, int 
         case SUB_GP_LOGON_RESERVED:
             return true;
         case SUB_GP_LOGON_WXINFO:
-            if (m_pIGPLoginMissionSink != nullptr) {
-                m_pIGPLoginMissionSink->onGPSaveWXInfo(
-                    reinterpret_cast<CMD_GP_LogonUserWxInfo*>(const_cast<unsigned char*>(data)));
-            }
-            return true;
+            return onSocketSubSaveWXInfo(data, size);
         case SUB_GP_UPDATE_NOTIFY:
             return onSocketSubUpdateNotify();
         default:
@@ -193,16 +191,16 @@ bool CGPLoginMission::onSocketMainLogon(int sub, const unsigned char* data, int 
 
 bool CGPLoginMission::onSocketSubLogonSuccess(const unsigned char* data, int size) {
     eng::log("CGPLoginMission::onSocketSubLogonSuccess");
-    if (size < static_cast<int>(sizeof(CMD_GP_LogonSuccess))) {
+    const auto success =
+        wire::readAtLeast<CMD_GP_LogonSuccess>(MDM_GP_LOGON, SUB_GP_LOGON_SUCCESS, data, size);
+    if (!success) {
         return false;
     }
-    CMD_GP_LogonSuccess success;
-    std::memcpy(&success, data, sizeof success);
 
     CGlobalUserInfo* global = CGlobalUserInfo::GetInstance();
-    global->storeAccount(success);
+    global->storeAccount(*success);
     tagGlobalUserData* user = global->GetGlobalUserData();
-    user->cbStatus = success.cbStatus;
+    user->cbStatus = success->cbStatus;
     forEachDataItem(data, size, sizeof(CMD_GP_LogonSuccess),
                     [user](int type, const unsigned char* item, int itemSize) {
                         if (type == DTP_GP_MEMBER_INFO && itemSize >= 1 && itemSize <= 17) {
@@ -218,14 +216,25 @@ bool CGPLoginMission::onSocketSubLogonSuccess(const unsigned char* data, int siz
 
 bool CGPLoginMission::onSocketSubLogonFailure(const unsigned char* data, int size) {
     eng::log("CGPLoginMission::onSocketSubLogonFailure");
-    if (size < static_cast<int>(sizeof(CMD_GP_LogonFailure))) {
+    const auto failure =
+        wire::readAtLeast<CMD_GP_LogonFailure>(MDM_GP_LOGON, SUB_GP_LOGON_FAILURE, data, size);
+    if (!failure) {
         return false;
     }
-    const unsigned int code = wire::load32(data);
+    const unsigned int code = failure->lResultCode;
     const std::string message = utility::a_u8(fixedtext::view(
         data + sizeof(CMD_GP_LogonFailure), static_cast<size_t>(size) - sizeof(CMD_GP_LogonFailure)));
     if (m_pIGPLoginMissionSink != nullptr) {
         m_pIGPLoginMissionSink->onGPLoginFailure(code, message.c_str());
+    }
+    return true;
+}
+
+bool CGPLoginMission::onSocketSubSaveWXInfo(const unsigned char* data, int size) {
+    // The client reads none of the profile: the sink gets a copy of exactly the bytes that came.
+    CMD_GP_LogonUserWxInfo info{std::vector<unsigned char>(data, data + size)};
+    if (m_pIGPLoginMissionSink != nullptr) {
+        m_pIGPLoginMissionSink->onGPSaveWXInfo(&info);
     }
     return true;
 }

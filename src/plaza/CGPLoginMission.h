@@ -60,6 +60,7 @@ private:
 
     bool onSocketSubLogonSuccess(const unsigned char* data, int size);
     bool onSocketSubLogonFailure(const unsigned char* data, int size);
+    bool onSocketSubSaveWXInfo(const unsigned char* data, int size);
     bool onSocketSubLogonFinish();
     bool onSocketSubMatchSignupInfo(const unsigned char* data, int size);
     bool onSocketSubUpdateNotify();

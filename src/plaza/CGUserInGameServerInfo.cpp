@@ -1,8 +1,7 @@
 #include "plaza/CGUserInGameServerInfo.h"
 
+#include "net/PacketRead.h"
 #include "net/WireBytes.h"
-
-#include <cstring>
 
 CGUserInGameServerInfo::CGUserInGameServerInfo(const char* address, int port)
     : CCallMission("CGUserInGameServerInfo", address, port) {
@@ -19,13 +18,13 @@ void CGUserInGameServerInfo::PerformInGameServerID(int userID) {
 }
 
 void CGUserInGameServerInfo::Net_InGameServerID(void* data, int size) {
-    if (data == nullptr || size != static_cast<int>(sizeof(CMD_GP_InGameSeverID))) {
+    auto info =
+        wire::readExact<CMD_GP_InGameSeverID>(MDM_GP_USER_SERVICE, SUB_GP_QUERY_INGAME_SEVERID, data, size);
+    if (!info) {
         return;
     }
-    CMD_GP_InGameSeverID info;
-    std::memcpy(&info, data, sizeof info);
     stop();
     if (m_pCGUserInGameServerInfoSink != nullptr) {
-        m_pCGUserInGameServerInfoSink->onUserInGameServerID(&info);
+        m_pCGUserInGameServerInfoSink->onUserInGameServerID(&*info);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // The logon server's sign-in records and replies (main 1), packed and
 // little-endian as they travel. Texts are zero-terminated 8-bit strings in
@@ -123,9 +124,12 @@ static_assert(offsetof(CMD_GP_MatchSignUpItem, dwMatchID) == 2);
 
 #pragma pack(pop)
 
-// Main 1, sub 108: the WeChat profile the server kept. The client passes the
-// payload on as it came and reads nothing of it, so the type stays opaque.
-struct CMD_GP_LogonUserWxInfo;
+// Main 1, sub 108: the WeChat profile the server kept. The client reads
+// nothing of it and passes the payload on as it came, so the record holds
+// those bytes with their size rather than a layout.
+struct CMD_GP_LogonUserWxInfo {
+    std::vector<unsigned char> payload;
+};
 
 // Extension item type carrying the member order.
 inline constexpr uint16_t DTP_GP_MEMBER_INFO = 2;

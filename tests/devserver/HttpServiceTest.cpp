@@ -4,12 +4,21 @@
 #include <httplib.h>
 #include <rapidjson/document.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
-#include <thread>
+#include <string>
 
 #include "devserver/DevServerProcess.h"
 #include "devserver/LogonRequests.h"
 #include "devserver/LogonSession.h"
+#include "devserver/http/HttpService.h"
+#include "devserver/http/OAuthStandIn.h"
+#include "devserver/store/NoticeBoard.h"
+#include "devserver/store/StateDatabase.h"
+#include "devserver/store/WeChatPlayers.h"
+
+using namespace devserver;
 
 namespace {
 
@@ -17,11 +26,12 @@ bool isPng(const std::string& body) {
     return body.size() > 8 && body.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
 }
 
-class HttpServiceTest : public ::testing::Test {
+// Requests to an HTTP side the subclass runs.
+class HttpClientTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_kServer.start()); }
+    virtual int httpPort() = 0;
 
-    httplib::Client client() { return httplib::Client("127.0.0.1", m_kServer.httpPort()); }
+    httplib::Client client() { return httplib::Client("127.0.0.1", httpPort()); }
 
     rapidjson::Document post(const std::string& path) {
         httplib::Result result = client().Post(path.c_str(), "", "text/plain");
@@ -46,6 +56,13 @@ protected:
         return post("/sns/oauth2/access_token?appid=wxdev&secret=s&code=" + code +
                     "&grant_type=authorization_code");
     }
+};
+
+// The dev server process itself.
+class HttpServiceTest : public HttpClientTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_kServer.start()); }
+    int httpPort() override { return m_kServer.httpPort(); }
 
     DevServerProcess m_kServer{{"--token-lifetime", "1", "--notice", "GongGao.txt=今天停服维护"}};
 };
@@ -142,21 +159,41 @@ TEST_F(HttpServiceTest, ReusedOrBadCodeAnswersErrcode) {
     EXPECT_NE(forged["errcode"].GetInt(), 0);
 }
 
-TEST_F(HttpServiceTest, ExpiredTokenAnswersErrcode) {
+// The HTTP side in this process, on a clock the test moves.
+class HttpServiceClockTest : public HttpClientTest {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(m_kDb.open(":memory:", error)) << error;
+        ASSERT_TRUE(m_kHttp.bind("127.0.0.1", 0, error)) << error;
+        m_kHttp.start();
+    }
+    void TearDown() override { m_kHttp.stop(); }
+    int httpPort() override { return m_kHttp.port(); }
+
+    void advance(std::chrono::seconds by) { m_kSeconds += static_cast<int>(by.count()); }
+
+    std::atomic<int> m_kSeconds{0};  // read on the HTTP thread
+    StateDatabase m_kDb;
+    NoticeBoard m_kNotices{m_kDb};
+    WeChatPlayers m_kPlayers{m_kDb};
+    OAuthStandIn m_kOAuth{m_kPlayers, OAuthTimes{std::chrono::minutes(5), std::chrono::seconds(60)},
+                          [this] { return OAuthClock::time_point(std::chrono::seconds(m_kSeconds.load())); }};
+    HttpService m_kHttp{m_kNotices, m_kOAuth, HttpContent{"127.0.0.1", 2, {}}};
+};
+
+TEST_F(HttpServiceClockTest, ExpiredTokenAnswersErrcode) {
     rapidjson::Document grant = exchange(authorise("Carol"));
     ASSERT_TRUE(grant.HasMember("access_token"));
-    std::string query = std::string("/sns/userinfo?access_token=") + grant["access_token"].GetString() +
-                        "&openid=" + grant["openid"].GetString();
-    // The token lives one second; ask until the server says it expired.
-    int errcode = 0;
-    for (int attempt = 0; attempt < 50 && errcode == 0; ++attempt) {
-        rapidjson::Document profile = post(query);
-        errcode = profile.HasMember("errcode") ? profile["errcode"].GetInt() : 0;
-        if (errcode == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
-    EXPECT_EQ(errcode, 42001);
+    EXPECT_EQ(grant["expires_in"].GetInt(), 60);
+    const std::string query = std::string("/sns/userinfo?access_token=") + grant["access_token"].GetString() +
+                              "&openid=" + grant["openid"].GetString();
+    advance(std::chrono::seconds(59));
+    EXPECT_TRUE(post(query).HasMember("nickname")) << "valid until its last second";
+    advance(std::chrono::seconds(1));
+    rapidjson::Document expired = post(query);
+    ASSERT_TRUE(expired.HasMember("errcode"));
+    EXPECT_EQ(expired["errcode"].GetInt(), 42001);
 }
 
 }  // namespace

@@ -298,6 +298,7 @@ TEST_F(LoginMissionTest, NoticeRepliesReachTheSinkAndKeepTheConnection) {
     EXPECT_EQ(recorder.events[0], "wxinfo");
     EXPECT_EQ(recorder.events[1], "update 0 null");
     EXPECT_EQ(recorder.wxFirstByte, 0x5A) << "the payload is passed on as it came";
+    EXPECT_EQ(recorder.wxSize, 3) << "exactly the bytes that came";
     EXPECT_FALSE(outcome.closedByClient[0]);
 }
 

@@ -14,7 +14,8 @@ class LoginRecorder : public IGPLoginMissionSink, public GlobalUserInfoSink, pub
 public:
     void onGPSaveWXInfo(CMD_GP_LogonUserWxInfo* info) override {
         events.push_back("wxinfo");
-        wxFirstByte = info != nullptr ? *reinterpret_cast<const unsigned char*>(info) : -1;
+        wxFirstByte = info != nullptr && !info->payload.empty() ? info->payload.front() : -1;
+        wxSize = info != nullptr ? static_cast<int>(info->payload.size()) : -1;
     }
     void onGPLoginSuccess() override { events.push_back("success"); }
     void onGPLoginComplete() override { events.push_back("complete"); }
@@ -42,5 +43,6 @@ public:
 
     std::vector<std::string> events;
     int wxFirstByte = -1;
+    int wxSize = -1;
     int inserted = 0;
 };
