@@ -24,6 +24,7 @@ packages=(
     libcurl4-openssl-dev libexpat1-dev rapidjson-dev libsqlite3-dev
     libfontconfig-dev libcpp-httplib-dev libopencore-amrnb-dev libssl-dev
     fonts-wqy-microhei
+    openjdk-17-jdk-headless
     espeak-ng lame sox
 )
 

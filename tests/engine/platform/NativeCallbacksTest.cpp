@@ -1,0 +1,76 @@
+#include "engine/platform/NativeCallbacks.h"
+
+#include "engine/core/Director.h"
+#include "engine/services/LogLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using eng::NativeCallbacks;
+
+class NativeCallbacksTest : public ::testing::Test {
+protected:
+    void TearDown() override { NativeCallbacks::reset(); }
+    static void frame() { eng::Director::instance().step(1.0f / 60); }
+};
+
+TEST_F(NativeCallbacksTest, TextArrivesInTheNextFrameInOrder) {
+    std::vector<std::string> got;
+    NativeCallbacks::set("Answer", [&](const std::string& text) { got.push_back(text); });
+    NativeCallbacks::deliver("Answer", "one");
+    NativeCallbacks::deliver("Answer", "two");
+    EXPECT_TRUE(got.empty()) << "never inside the platform's call";
+    EXPECT_EQ(NativeCallbacks::pending(), 2u);
+    frame();
+    EXPECT_EQ(got, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(NativeCallbacks::pending(), 0u);
+}
+
+TEST_F(NativeCallbacksTest, TextHandedOverByACallbackWaitsForTheFrameAfter) {
+    std::vector<std::string> got;
+    NativeCallbacks::set("Answer", [&](const std::string& text) {
+        got.push_back(text);
+        if (text == "first") {
+            NativeCallbacks::deliver("Answer", "second");
+        }
+    });
+    NativeCallbacks::deliver("Answer", "first");
+    frame();
+    EXPECT_EQ(got, std::vector<std::string>{"first"});
+    frame();
+    EXPECT_EQ(got, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(NativeCallbacksTest, MethodWithoutReceiverIsLoggedByNameOnly) {
+    LogLines log;
+    NativeCallbacks::deliver("Answer", "appid:secret-text:code");
+    frame();
+    EXPECT_TRUE(log.contains("native callback Answer has no receiver; dropped"));
+    EXPECT_FALSE(log.contains("secret-text"));
+}
+
+TEST_F(NativeCallbacksTest, ReceiverSetBeforeTheFrameGetsTheText) {
+    std::string got;
+    NativeCallbacks::deliver("Answer", "late");
+    NativeCallbacks::set("Answer", [&](const std::string& text) { got = text; });
+    frame();
+    EXPECT_EQ(got, "late");
+    NativeCallbacks::set("Answer", {});
+    EXPECT_FALSE(NativeCallbacks::isSet("Answer"));
+}
+
+TEST_F(NativeCallbacksTest, TextsWaitingWhenTheDirectorIsPurgedStillArrive) {
+    std::vector<std::string> got;
+    NativeCallbacks::set("Answer", [&](const std::string& text) { got.push_back(text); });
+    NativeCallbacks::deliver("Answer", "before");
+    eng::Director::instance().purge();
+    NativeCallbacks::deliver("Answer", "after");
+    frame();
+    EXPECT_EQ(got, (std::vector<std::string>{"before", "after"}));
+}
+
+}  // namespace
