@@ -12,10 +12,12 @@
 
 // One running dev server: the state database, the logon server on the TCP
 // loop thread and the HTTP service on its own threads, built from the
-// options and the deployment file. A game server joins the same TCP loop:
-// start() adds its listener with tcp().listen() before the loop thread
-// starts, and it lists itself in gameServers(), reports seats to seats() and
-// stores finished rooms in records().
+// options and the deployment file. All logon and game state lives on the
+// loop thread (TcpServer's rule); the HTTP handlers use only the store,
+// which has its own lock. A game server joins the same TCP loop: start()
+// adds its listener with tcp().listen() before the loop thread starts, and
+// it lists itself in gameServers(), reports seats to seats() and stores
+// finished rooms in records(), all from the loop thread.
 namespace devserver {
 
 class DevServer {

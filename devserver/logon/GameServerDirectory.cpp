@@ -8,7 +8,6 @@ bool GameServerDirectory::add(const ListedGameServer& server) {
     if (server.serverId < 1 || server.serverId > 89) {
         return false;
     }
-    std::lock_guard lock(m_kMutex);
     std::erase_if(m_kServers, [&server](const ListedGameServer& s) { return s.serverId == server.serverId; });
     auto at = std::lower_bound(m_kServers.begin(), m_kServers.end(), server.serverId,
                                [](const ListedGameServer& s, uint16_t id) { return s.serverId < id; });
@@ -17,12 +16,10 @@ bool GameServerDirectory::add(const ListedGameServer& server) {
 }
 
 void GameServerDirectory::remove(uint16_t serverId) {
-    std::lock_guard lock(m_kMutex);
     std::erase_if(m_kServers, [serverId](const ListedGameServer& s) { return s.serverId == serverId; });
 }
 
 void GameServerDirectory::setOnlineCount(uint16_t serverId, uint32_t count) {
-    std::lock_guard lock(m_kMutex);
     for (ListedGameServer& s : m_kServers) {
         if (s.serverId == serverId) {
             s.onlineCount = count;
@@ -31,7 +28,6 @@ void GameServerDirectory::setOnlineCount(uint16_t serverId, uint32_t count) {
 }
 
 std::vector<ListedGameServer> GameServerDirectory::list() const {
-    std::lock_guard lock(m_kMutex);
     return m_kServers;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +9,8 @@
 // kind and of the private-room type. A server's id fixes the room numbers it
 // hosts: the client joins room N on server N / 10000 − 10, so server ids run
 // from 1 to 89 and server S hosts rooms (S + 10) × 10000 … (S + 11) × 10000 − 1.
-// Game-server listeners register here; thread-safe.
+// Game-server listeners register here; used on the TCP loop thread only (and
+// by DevServer::start() before the loop runs).
 namespace devserver {
 
 inline constexpr uint16_t kMahjongKindId = 315;
@@ -38,7 +38,6 @@ public:
     static uint32_t firstRoomOf(uint16_t serverId) { return (static_cast<uint32_t>(serverId) + 10) * 10000; }
 
 private:
-    mutable std::mutex m_kMutex;
     std::vector<ListedGameServer> m_kServers;  // ascending id
 };
 

@@ -165,10 +165,7 @@ void LogonService::sendLogonFailure(PacketChannel& channel, uint32_t code, const
 }
 
 void LogonService::sendLogonSuccess(PacketChannel& channel, const Account& account) {
-    {
-        std::lock_guard lock(m_kMutex);
-        m_kLogonAddresses[account.userId] = channel.peerAddress();
-    }
+    m_kLogonAddresses[account.userId] = channel.peerAddress();
     ByteWriter out;
     out.u16(account.faceId).u32(account.userId).u32(account.userId);
     out.zeros(12).u32(0).zeros(4).u32(0).u8(0);  // extra values and status: nothing to tell
@@ -351,13 +348,10 @@ bool LogonService::onTransfer(const Packet& packet, PacketChannel& channel) {
         channel.send(kMainUserService, kSubTransferRefused, bytesOf(out));
         return true;
     };
-    {
-        std::lock_guard lock(m_kMutex);
-        auto known = m_kLogonAddresses.find(from);
-        if (known == m_kLogonAddresses.end() || known->second != channel.peerAddress()) {
-            log("transfer refused: user %u has not logged on from %s", from, channel.peerAddress().c_str());
-            return refuse("请先登录");
-        }
+    auto known = m_kLogonAddresses.find(from);
+    if (known == m_kLogonAddresses.end() || known->second != channel.peerAddress()) {
+        log("transfer refused: user %u has not logged on from %s", from, channel.peerAddress().c_str());
+        return refuse("请先登录");
     }
     TransferOutcome outcome = m_kParts.accounts.transfer(from, to, kind, amount);
     switch (outcome.result) {

@@ -2,7 +2,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "devserver/logon/GameServerDirectory.h"
@@ -16,7 +15,8 @@
 // server list, personal data, account information, profile changes,
 // room-card transfers, records, the in-game-server query and notices. Each
 // packet is answered on its own channel; nothing here touches a socket, so
-// tests and the fuzz target call onPacket() directly.
+// tests and the fuzz target call onPacket() directly. It runs on the TCP
+// loop thread, so its own state needs no lock; the store has its own.
 //
 // A transfer request carries no password, so it is accepted only from the
 // address the sender last logged on from during this run.
@@ -60,7 +60,6 @@ private:
     void sendOperateResult(PacketChannel& channel, uint16_t sub, const char* message);
 
     LogonParts m_kParts;
-    std::mutex m_kMutex;
     std::map<uint32_t, std::string> m_kLogonAddresses;  // user id → address of the last logon
 };
 

@@ -5,7 +5,6 @@
 namespace devserver {
 
 void SeatRegistry::seat(uint32_t userId, uint16_t serverId) {
-    std::lock_guard lock(m_kMutex);
     for (auto& entry : m_kSeats) {
         if (entry.first == userId) {
             entry.second = serverId;
@@ -16,12 +15,10 @@ void SeatRegistry::seat(uint32_t userId, uint16_t serverId) {
 }
 
 void SeatRegistry::leave(uint32_t userId) {
-    std::lock_guard lock(m_kMutex);
     std::erase_if(m_kSeats, [userId](const auto& entry) { return entry.first == userId; });
 }
 
 uint16_t SeatRegistry::serverOf(uint32_t userId) const {
-    std::lock_guard lock(m_kMutex);
     for (const auto& entry : m_kSeats) {
         if (entry.first == userId) {
             return entry.second;

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <utility>
 #include <vector>
 
 // Which game server each user is still seated on, as the game servers report
-// it; the logon server answers the in-game-server query from it. Thread-safe.
+// it; the logon server answers the in-game-server query from it. Used on the TCP loop thread only.
 namespace devserver {
 
 class SeatRegistry {
@@ -17,7 +16,6 @@ public:
     uint16_t serverOf(uint32_t userId) const;
 
 private:
-    mutable std::mutex m_kMutex;
     std::vector<std::pair<uint32_t, uint16_t>> m_kSeats;
 };
 

@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 
@@ -18,6 +20,7 @@ namespace {
 
 constexpr size_t kMaxConnections = 2000;
 constexpr size_t kReadChunk = 32768;
+constexpr size_t kSweepAbove = 1024;
 
 }  // namespace
 
@@ -35,7 +38,8 @@ struct TcpServer::Connection {
     std::unique_ptr<FramedConnection> framing;
 };
 
-TcpServer::TcpServer(ConnectionTimes times) : m_kTimes(times) {
+TcpServer::TcpServer(ConnectionTimes times, LoopClock clock)
+    : m_kTimes(times), m_kClock(clock ? std::move(clock) : LoopClock([] { return Clock::now(); })) {
     if (pipe2(m_aWake, O_CLOEXEC | O_NONBLOCK) != 0) {
         m_aWake[0] = m_aWake[1] = -1;
     }
@@ -54,6 +58,7 @@ TcpServer::~TcpServer() {
 
 int TcpServer::listen(const std::string& name, const std::string& host, int port,
                       const CipherMaterial& material, HandlerFactory factory, std::string& error) {
+    checkLoopThread();
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
@@ -90,66 +95,160 @@ void TcpServer::stop() {
     [[maybe_unused]] ssize_t written = ::write(m_aWake[1], &byte, 1);
 }
 
-int TcpServer::pollTimeoutMs() const {
-    Clock::time_point now = Clock::now();
-    Clock::duration wait = std::chrono::seconds(1);
+void TcpServer::checkLoopThread() const {
+    assert((m_kLoopThread == std::thread::id() || m_kLoopThread == std::this_thread::get_id()) &&
+           "the TCP loop's state is used on the loop thread only");
+}
+
+LoopTimer TcpServer::after(Clock::duration delay, std::function<void()> fire) {
+    return arm(now() + std::max(delay, Clock::duration::zero()), Clock::duration::zero(), std::move(fire));
+}
+
+LoopTimer TcpServer::every(Clock::duration period, std::function<void()> fire) {
+    // A zero period would fire every round; one tick is the shortest there is.
+    period = std::max(period, Clock::duration(1));
+    return arm(now() + period, period, std::move(fire));
+}
+
+LoopTimer TcpServer::arm(Clock::time_point at, Clock::duration period, std::function<void()> fire) {
+    checkLoopThread();
+    auto state = std::make_shared<LoopTimer::State>();
+    state->fire = std::move(fire);
+    state->period = period;
+    push(at, state);
+    return LoopTimer(state);
+}
+
+void TcpServer::push(Clock::time_point at, std::shared_ptr<LoopTimer::State> timer) {
+    m_kDeadlines.push_back({at, m_uNextOrder++, std::move(timer)});
+    std::push_heap(m_kDeadlines.begin(), m_kDeadlines.end(), std::greater<>());
+    // Cancelled timers wait in the heap for their deadline; each time the
+    // heap has doubled, sweep them out so cancelled time-outs cannot pile up.
+    if (m_kDeadlines.size() >= m_uSweepAt) {
+        std::erase_if(m_kDeadlines, [](const Deadline& d) { return d.timer->done; });
+        std::make_heap(m_kDeadlines.begin(), m_kDeadlines.end(), std::greater<>());
+        m_uSweepAt = std::max(kSweepAbove, 2 * m_kDeadlines.size());
+    }
+}
+
+size_t TcpServer::pendingTimers() const {
+    return static_cast<size_t>(std::count_if(m_kDeadlines.begin(), m_kDeadlines.end(),
+                                             [](const Deadline& d) { return !d.timer->done; }));
+}
+
+void TcpServer::fireDue(Clock::time_point now, uint64_t armedBefore) {
+    while (!m_kDeadlines.empty()) {
+        const Deadline& top = m_kDeadlines.front();
+        if (top.at > now || top.order >= armedBefore) {
+            return;
+        }
+        std::pop_heap(m_kDeadlines.begin(), m_kDeadlines.end(), std::greater<>());
+        Deadline due = std::move(m_kDeadlines.back());
+        m_kDeadlines.pop_back();
+        std::shared_ptr<LoopTimer::State>& timer = due.timer;
+        if (timer->done) {
+            continue;
+        }
+        if (timer->period == Clock::duration::zero()) {
+            timer->done = true;
+            std::function<void()> fire = std::move(timer->fire);
+            timer->fire = nullptr;
+            fire();
+            continue;
+        }
+        // Re-armed before it fires, so that cancel() inside the callback holds.
+        Clock::time_point next = due.at + timer->period;
+        if (next <= now) {
+            next += ((now - next) / timer->period + 1) * timer->period;
+        }
+        push(next, timer);
+        std::function<void()> fire = timer->fire;
+        fire();
+    }
+}
+
+int TcpServer::pollTimeoutMs(Clock::duration maxWait) const {
+    Clock::time_point now = this->now();
+    Clock::duration wait = maxWait;
     for (const auto& [fd, connection] : m_kConnections) {
         wait = std::min(wait, connection->framing->nextDeadline() - now);
     }
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
-    return static_cast<int>(std::max<long long>(ms + 1, 0));
+    if (!m_kDeadlines.empty()) {
+        wait = std::min(wait, m_kDeadlines.front().at - now);
+    }
+    if (wait <= Clock::duration::zero()) {
+        return 0;
+    }
+    // Rounded up, so that the loop does not wake a little early and spin.
+    auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+    return static_cast<int>(std::min<long long>(ms, 60000));
 }
 
 void TcpServer::run() {
+    while (runOnce(std::chrono::seconds(1))) {
+    }
+}
+
+bool TcpServer::runOnce(Clock::duration maxWait) {
+    if (m_kLoopThread == std::thread::id()) {
+        m_kLoopThread = std::this_thread::get_id();
+    }
+    checkLoopThread();
+    // Timers armed from here on, by handlers or timers, wait for the next round.
+    const uint64_t armedBefore = m_uNextOrder;
     std::vector<pollfd> polled;
-    for (;;) {
-        polled.clear();
-        polled.push_back({m_aWake[0], POLLIN, 0});
-        for (const auto& listener : m_kListeners) {
-            polled.push_back({listener->fd, POLLIN, 0});
+    polled.push_back({m_aWake[0], POLLIN, 0});
+    const size_t listenerCount = m_kListeners.size();
+    for (const auto& listener : m_kListeners) {
+        polled.push_back({listener->fd, POLLIN, 0});
+    }
+    for (const auto& [fd, connection] : m_kConnections) {
+        short events = POLLIN;
+        if (!connection->framing->output().empty()) {
+            events |= POLLOUT;
         }
-        for (const auto& [fd, connection] : m_kConnections) {
-            short events = POLLIN;
-            if (!connection->framing->output().empty()) {
-                events |= POLLOUT;
-            }
-            polled.push_back({fd, events, 0});
+        polled.push_back({fd, events, 0});
+    }
+    if (poll(polled.data(), polled.size(), pollTimeoutMs(maxWait)) < 0 && errno != EINTR) {
+        log("poll failed: %s", std::strerror(errno));
+        return false;
+    }
+    if (polled[0].revents != 0) {
+        return false;
+    }
+    for (size_t i = 0; i < listenerCount; ++i) {
+        if (polled[1 + i].revents & POLLIN) {
+            accept(*m_kListeners[i]);
         }
-        if (poll(polled.data(), polled.size(), pollTimeoutMs()) < 0 && errno != EINTR) {
-            log("poll failed: %s", std::strerror(errno));
-            return;
+    }
+    for (size_t i = 1 + listenerCount; i < polled.size(); ++i) {
+        auto found = m_kConnections.find(polled[i].fd);
+        if (found != m_kConnections.end()) {
+            service(*found->second, polled[i].revents);
         }
-        if (polled[0].revents != 0) {
-            return;
+    }
+    Clock::time_point now = this->now();
+    fireDue(now, armedBefore);
+    tickConnections(now);
+    return true;
+}
+
+void TcpServer::tickConnections(Clock::time_point now) {
+    std::vector<std::pair<int, std::string>> closing;
+    for (auto& [fd, connection] : m_kConnections) {
+        FramedConnection& framing = *connection->framing;
+        framing.tick(now);
+        flush(*connection);
+        if (framing.faulted()) {
+            closing.emplace_back(fd, framing.fault());
+        } else if (connection->peerGone) {
+            closing.emplace_back(fd, "done");
+        } else if (framing.finished() && framing.output().empty()) {
+            closing.emplace_back(fd, "done");
         }
-        for (size_t i = 0; i < m_kListeners.size(); ++i) {
-            if (polled[1 + i].revents & POLLIN) {
-                accept(*m_kListeners[i]);
-            }
-        }
-        for (size_t i = 1 + m_kListeners.size(); i < polled.size(); ++i) {
-            auto found = m_kConnections.find(polled[i].fd);
-            if (found != m_kConnections.end()) {
-                service(*found->second, polled[i].revents);
-            }
-        }
-        Clock::time_point now = Clock::now();
-        std::vector<std::pair<int, std::string>> closing;
-        for (auto& [fd, connection] : m_kConnections) {
-            FramedConnection& framing = *connection->framing;
-            framing.tick(now);
-            flush(*connection);
-            if (framing.faulted()) {
-                closing.emplace_back(fd, framing.fault());
-            } else if (connection->peerGone) {
-                closing.emplace_back(fd, "done");
-            } else if (framing.finished() && framing.output().empty()) {
-                closing.emplace_back(fd, "done");
-            }
-        }
-        for (const auto& [fd, reason] : closing) {
-            drop(fd, reason.c_str());
-        }
+    }
+    for (const auto& [fd, reason] : closing) {
+        drop(fd, reason.c_str());
     }
 }
 
@@ -175,8 +274,8 @@ void TcpServer::accept(Listener& listener) {
         connection->fd = fd;
         connection->label = listener.name + "#" + std::to_string(m_uNextId++) + " " + text + ":" +
                             std::to_string(ntohs(peer.sin_port));
-        connection->framing = std::make_unique<FramedConnection>(*listener.material, listener.factory(), text,
-                                                                 m_kTimes, Clock::now());
+        connection->framing =
+            std::make_unique<FramedConnection>(*listener.material, listener.factory(), text, m_kTimes, now());
         m_kConnections.emplace(fd, std::move(connection));
     }
 }
@@ -187,7 +286,7 @@ void TcpServer::service(Connection& connection, short events) {
         uint8_t buffer[kReadChunk];
         ssize_t got = ::recv(connection.fd, buffer, sizeof buffer, 0);
         if (got > 0) {
-            framing.receive(std::span<const uint8_t>(buffer, static_cast<size_t>(got)), Clock::now());
+            framing.receive(std::span<const uint8_t>(buffer, static_cast<size_t>(got)), now());
         } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
             connection.peerGone = true;
         }

@@ -77,6 +77,11 @@ std::optional<Account> AccountBook::findLocked(uint32_t userId) {
 LogonOutcome AccountBook::logon(const std::string& account, const std::string& password,
                                 const std::string& ip) {
     auto lock = m_rDb.lock();
+    return logonLocked(account, password, ip);
+}
+
+LogonOutcome AccountBook::logonLocked(const std::string& account, const std::string& password,
+                                      const std::string& ip) {
     Statement s(m_rDb.handle(), std::string(kAccountColumns) + "WHERE account = ?1");
     s.bind(1, std::string_view(account));
     if (!s.row()) {
@@ -101,7 +106,7 @@ LogonOutcome AccountBook::registerAccount(const std::string& account, const std:
         return {LogonResult::Refused, {}};
     }
     auto lock = m_rDb.lock();
-    LogonOutcome existing = logon(account, password, ip);
+    LogonOutcome existing = logonLocked(account, password, ip);
     if (existing.result != LogonResult::UnknownAccount) {
         return existing;
     }
@@ -121,7 +126,7 @@ LogonOutcome AccountBook::registerAccount(const std::string& account, const std:
     if (!insert.run()) {
         return {LogonResult::StoreFailed, {}};
     }
-    return logon(account, password, ip);
+    return logonLocked(account, password, ip);
 }
 
 std::optional<Account> AccountBook::find(uint32_t userId) {

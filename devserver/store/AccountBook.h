@@ -82,6 +82,7 @@ public:
 
 private:
     std::optional<Account> findLocked(uint32_t userId);
+    LogonOutcome logonLocked(const std::string& account, const std::string& password, const std::string& ip);
 
     StateDatabase& m_rDb;
     AccountDefaults m_kDefaults;

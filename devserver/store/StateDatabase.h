@@ -10,7 +10,9 @@ struct sqlite3;
 // The dev server's state file (accounts, balances, profiles, notices, room
 // records, stand-in WeChat players): one SQLite database in write-ahead-log
 // mode, so a killed process leaves every committed change and no partial
-// one. The logon loop and the HTTP threads share it; every use holds lock().
+// one. The TCP loop and the HTTP threads share it: every use holds lock(),
+// the one lock between them (not re-entrant: a locked method calls only
+// unlocked helpers).
 namespace devserver {
 
 class StateDatabase {
@@ -24,7 +26,7 @@ public:
     // gives a private database. False with a message in `error`.
     bool open(const std::string& path, std::string& error);
 
-    std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock(m_kMutex); }
+    std::unique_lock<std::mutex> lock() { return std::unique_lock(m_kMutex); }
     sqlite3* handle() { return m_pDb; }
 
     // Runs SQL text that has no parameters (schema, transactions).
@@ -32,7 +34,7 @@ public:
 
 private:
     sqlite3* m_pDb = nullptr;
-    std::recursive_mutex m_kMutex;
+    std::mutex m_kMutex;
 };
 
 // Holds a write transaction; rolled back unless commit() succeeded.
