@@ -127,6 +127,8 @@ public:
                           void (T::*function)(eng::Ref*, WidgetUserInfo*)) {
         s_kCBInfoListBegin.push_back({name, target, bind(target, function)});
     }
+    // Forgets every callback `target` registered (a screen going away).
+    static void removeButtonCB(const void* target);
     // Forgets every callback (for tests and shutdown; screens never do).
     static void clearButtonCB();
 

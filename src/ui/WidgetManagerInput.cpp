@@ -11,6 +11,12 @@
 
 using utility::parseValue;
 
+void WidgetManager::removeButtonCB(const void* target) {
+    for (std::vector<Button_CBInfo>* list : {&s_kCBInfoListRelease, &s_kCBInfoListBegin}) {
+        std::erase_if(*list, [target](const Button_CBInfo& entry) { return entry.target == target; });
+    }
+}
+
 void WidgetManager::clearButtonCB() {
     s_kCBInfoListRelease.clear();
     s_kCBInfoListBegin.clear();

@@ -96,6 +96,31 @@ TEST_F(UserInfoTest, DelCallByPointRemovesTheEntryOfTheFirstListThatHasIt) {
     EXPECT_EQ(events, (std::vector<std::string>{"home logon"})) << "the second list keeps its entry";
 }
 
+// A screen that, when called, takes another screen's entry out (as a
+// screen going away deregisters) and registers a newcomer.
+struct Deregistering {
+    UserInfo* info;
+    std::vector<std::string>* events;
+    const void* leaving;
+    Screen* newcomer;
+    void refresh() {
+        events->push_back("first refresh");
+        info->delCallByPoint(leaving);
+        info->addUpPlayerInfoCB(newcomer, &Screen::refresh);
+    }
+};
+
+TEST_F(UserInfoTest, CallbackRemovedByAnEarlierOneDoesNotRunAndOneAddedWaitsForTheNextCall) {
+    Screen leaving{&events, "leaving"};
+    Screen newcomer{&events, "newcomer"};
+    Deregistering first{info.get(), &events, &leaving, &newcomer};
+    info->addUpPlayerInfoCB(&first, &Deregistering::refresh);
+    info->addUpPlayerInfoCB(&leaving, &Screen::refresh);
+    info->upPlayerInfo();
+    EXPECT_EQ(events, (std::vector<std::string>{"first refresh"}))
+        << "the removed screen may already be gone; the newcomer first runs on the next call";
+}
+
 TEST_F(UserInfoTest, DestroyedUserInfoIsNoLongerTheGlobalListener) {
     EXPECT_EQ(CGlobalUserInfo::GetInstance()->getSink(), info.get());
     info.reset();

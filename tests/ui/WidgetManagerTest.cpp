@@ -14,6 +14,11 @@ struct Screen : eng::Ref {
         (void)sender;
         log.push_back(label + " release " + (info != nullptr ? info->name : "null"));
     }
+    // Goes away on its first release, as a screen closing itself does.
+    void onReleaseAndLeave(eng::Ref* sender, WidgetUserInfo* info) {
+        onRelease(sender, info);
+        WidgetManager::removeButtonCB(this);
+    }
     void onBegin(eng::Ref* sender, WidgetUserInfo* info) {
         (void)sender;
         log.push_back(label + " begin " + info->name);
@@ -51,6 +56,20 @@ TEST_F(WidgetManagerTest, EveryCallbackOfTheNameRunsInRegistrationOrder) {
     manager().addButtonCB("Button_Close", &pop, &Screen::onRelease);
     tap({125, 125});
     EXPECT_EQ(log, (std::vector<std::string>{"table release Button_Close", "pop release Button_Close"}));
+}
+
+TEST_F(WidgetManagerTest, CallbackRemovingItselfSkipsNoOtherCallback) {
+    Screen closing{log, "closing"};
+    manager().addButtonCB("Button_Close", &closing, &Screen::onReleaseAndLeave);
+    manager().addButtonCB("Button_Close", &table, &Screen::onRelease);
+    manager().addButtonCB("Button_Close", &pop, &Screen::onRelease);
+    tap({125, 125});
+    EXPECT_EQ(log, (std::vector<std::string>{"closing release Button_Close", "table release Button_Close",
+                                             "pop release Button_Close"}));
+    log.clear();
+    tap({125, 125});
+    EXPECT_EQ(log, (std::vector<std::string>{"table release Button_Close", "pop release Button_Close"}))
+        << "the removed one is not called again";
 }
 
 TEST_F(WidgetManagerTest, CallbacksRunBeforeTheBindingsInScriptOrder) {
