@@ -80,6 +80,10 @@ public:
         return std::any_of(m_entries.begin(), m_entries.end(),
                            [id](const auto& entry) { return entry->id == id && !entry->removed; });
     }
+    bool containsOwner(const void* owner) const {
+        return std::any_of(m_entries.begin(), m_entries.end(),
+                           [owner](const auto& entry) { return entry->owner == owner && !entry->removed; });
+    }
 
 private:
     struct Entry {

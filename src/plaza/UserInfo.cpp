@@ -8,8 +8,6 @@
 #include "plaza/PrivateRecordCache.h"
 #include "ui/TimeManager.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr float kImmediateDelay = 0.01f;
@@ -36,39 +34,26 @@ void UserInfo::setUrl(const char* address, int port) {
     m_kInGameServerInfo.setUrl(address, port);
 }
 
-void UserInfo::addCallback(std::vector<Callback>& list, const void* target, std::function<void()> call) {
-    const bool known = std::any_of(list.begin(), list.end(),
-                                   [target](const Callback& entry) { return entry.target == target; });
-    if (!known) {
-        list.push_back({target, std::move(call)});
+void UserInfo::addCallback(Callbacks& list, const void* target, std::function<void()> call) {
+    if (!list.containsOwner(target)) {
+        list.add(std::move(call), target);
     }
 }
 
 void UserInfo::delCallByPoint(const void* target) {
-    for (std::vector<Callback>* list : {&m_kUpPlayerInfoCBs, &m_kLoginSucessCBs}) {
-        auto found = std::find_if(list->begin(), list->end(),
-                                  [target](const Callback& entry) { return entry.target == target; });
-        if (found != list->end()) {
-            list->erase(found);
+    for (Callbacks* list : {&m_kUpPlayerInfoCBs, &m_kLoginSucessCBs}) {
+        if (list->removeOwner(target) > 0) {
             return;
         }
     }
 }
 
-void UserInfo::callAll(const std::vector<Callback>& list) {
-    // A callback may register or remove callbacks; walk a copy.
-    const std::vector<Callback> calls = list;
-    for (const Callback& entry : calls) {
-        entry.call();
-    }
-}
-
 void UserInfo::upPlayerInfo() {
-    callAll(m_kUpPlayerInfoCBs);
+    m_kUpPlayerInfoCBs.call();
 }
 
 void UserInfo::LoginSucess() {
-    callAll(m_kLoginSucessCBs);
+    m_kLoginSucessCBs.call();
     checkInGameServer();
 }
 

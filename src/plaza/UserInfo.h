@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/CallbackList.h"
 #include "plaza/CGPIndividualMission.h"
 #include "plaza/CGUserInGameServerInfo.h"
 #include "plaza/CGlobalUserInfo.h"
@@ -39,7 +40,9 @@ public:
     void setUrl(const char* address, int port);
 
     // Registers target->function() for changed player data; a target
-    // already registered keeps its first entry.
+    // already registered keeps its first entry. Callbacks may register and
+    // remove callbacks while they run (CallbackList's rules: a removed one
+    // is not called again, an added one first runs on the next call).
     template <class T>
     void addUpPlayerInfoCB(T* target, void (T::*function)()) {
         addCallback(m_kUpPlayerInfoCBs, target, [target, function] { (target->*function)(); });
@@ -108,10 +111,7 @@ public:
     CGUserInGameServerInfo& inGameServerInfo() { return m_kInGameServerInfo; }
 
 private:
-    struct Callback {
-        const void* target;  // not owned
-        std::function<void()> call;
-    };
+    using Callbacks = eng::CallbackList<void()>;
 
     // The target of delayed requests; its timers die with it.
     class RequestTimer final : public TimeNode {
@@ -123,13 +123,12 @@ private:
         UserInfo& m_kOwner;
     };
 
-    static void addCallback(std::vector<Callback>& list, const void* target, std::function<void()> call);
-    static void callAll(const std::vector<Callback>& list);
+    static void addCallback(Callbacks& list, const void* target, std::function<void()> call);
     eng::SettingsStore& settingsStore();
 
     RequestTimer m_kRequestTimer{*this};
-    std::vector<Callback> m_kUpPlayerInfoCBs;
-    std::vector<Callback> m_kLoginSucessCBs;
+    Callbacks m_kUpPlayerInfoCBs;  // targets not owned
+    Callbacks m_kLoginSucessCBs;
     CGPIndividualMission m_kIndividualMission;
     CGUserInGameServerInfo m_kInGameServerInfo;
     IHomeRecordsView* m_pHomeRecordsView = nullptr;          // not owned

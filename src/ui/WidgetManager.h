@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/CallbackList.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Widget.h"
 #include "ui/GxSingleton.h"
@@ -32,11 +33,6 @@ class WidgetManager : public GxSingleton<WidgetManager>, public eng::Ref {
 public:
     // A screen callback: (sender node, its record; null from a "CallButton" action).
     using ButtonCallback = std::function<void(eng::Ref* sender, WidgetUserInfo* info)>;
-    struct Button_CBInfo {
-        std::string name;
-        eng::Ref* target = nullptr;  // not owned, not retained
-        ButtonCallback function;
-    };
     using PropertyHandler = void (WidgetManager::*)(eng::Node* node, const std::string& key,
                                                     const std::string& value);
 
@@ -118,14 +114,19 @@ public:
     void playEffect(const std::string& name) const;
 
     // --- callbacks and input
+    // Callbacks by widget name, for the release and for the touch-down. The
+    // target is neither owned nor retained: one that goes away first calls
+    // removeButtonCB(). Callbacks may add and remove callbacks while they
+    // run, with CallbackList's rules (a removed one is not called again, an
+    // added one first runs on the next press).
     template <class T>
     void addButtonCB(const std::string& name, T* target, void (T::*function)(eng::Ref*, WidgetUserInfo*)) {
-        s_kCBInfoListRelease.push_back({name, target, bind(target, function)});
+        m_kReleaseCallbacks[name].add(bind(target, function), target);
     }
     template <class T>
     void addButtonCBBegin(const std::string& name, T* target,
                           void (T::*function)(eng::Ref*, WidgetUserInfo*)) {
-        s_kCBInfoListBegin.push_back({name, target, bind(target, function)});
+        m_kBeginCallbacks[name].add(bind(target, function), target);
     }
     // Forgets every callback `target` registered (a screen going away).
     static void removeButtonCB(const void* target);
@@ -175,10 +176,10 @@ public:
     void CB_EBActionRunAnim(eng::Node* node, const EBActionInfo* action);
     void CB_EBActionSetTxt(eng::Node* node, const EBActionInfo* action);
 
-    static inline std::vector<Button_CBInfo> s_kCBInfoListRelease;
-    static inline std::vector<Button_CBInfo> s_kCBInfoListBegin;
-
 private:
+    using ButtonCallbacks =
+        std::map<std::string, eng::CallbackList<void(eng::Ref*, WidgetUserInfo*)>, std::less<>>;
+
     using Creator = eng::Node* (WidgetManager::*)(const WidgetInfo* info);
     static Creator creator(std::string_view type);
 
@@ -187,13 +188,16 @@ private:
         return
             [target, function](eng::Ref* sender, WidgetUserInfo* info) { (target->*function)(sender, info); };
     }
-    static void callEntries(const std::vector<Button_CBInfo>& list, const std::string& name, eng::Ref* sender,
+    static void callEntries(ButtonCallbacks& callbacks, const std::string& name, eng::Ref* sender,
                             WidgetUserInfo* info);
     // A call-action that runs `member` on node with this action.
     eng::IntervalAction* callback(void (WidgetManager::*member)(eng::Node*, const EBActionInfo*),
                                   const EBActionInfo* action);
 
     std::map<std::string, std::unique_ptr<WidgetInfo>, std::less<>> m_widgetInfos;
+    // A map: its lists stay put when a callback registers under a new name.
+    ButtonCallbacks m_kReleaseCallbacks;
+    ButtonCallbacks m_kBeginCallbacks;
     WindowSizeHandler m_windowSize;
     EffectPlayer m_effectPlayer;
 };

@@ -12,31 +12,35 @@
 using utility::parseValue;
 
 void WidgetManager::removeButtonCB(const void* target) {
-    for (std::vector<Button_CBInfo>* list : {&s_kCBInfoListRelease, &s_kCBInfoListBegin}) {
-        std::erase_if(*list, [target](const Button_CBInfo& entry) { return entry.target == target; });
-    }
-}
-
-void WidgetManager::clearButtonCB() {
-    s_kCBInfoListRelease.clear();
-    s_kCBInfoListBegin.clear();
-}
-
-void WidgetManager::callEntries(const std::vector<Button_CBInfo>& list, const std::string& name,
-                                eng::Ref* sender, WidgetUserInfo* info) {
-    // By index over the entries present now: a callback that registers
-    // another must not invalidate the walk.
-    const size_t count = list.size();
-    for (size_t i = 0; i < count && i < list.size(); ++i) {
-        if (list[i].name == name) {
-            const ButtonCallback function = list[i].function;
-            function(sender, info);
+    if (WidgetManager* manager = Existing()) {
+        for (ButtonCallbacks* callbacks : {&manager->m_kReleaseCallbacks, &manager->m_kBeginCallbacks}) {
+            for (auto& [name, list] : *callbacks) {
+                list.removeOwner(target);
+            }
         }
     }
 }
 
+void WidgetManager::clearButtonCB() {
+    if (WidgetManager* manager = Existing()) {
+        for (ButtonCallbacks* callbacks : {&manager->m_kReleaseCallbacks, &manager->m_kBeginCallbacks}) {
+            for (auto& [name, list] : *callbacks) {
+                list.clear();
+            }
+        }
+    }
+}
+
+void WidgetManager::callEntries(ButtonCallbacks& callbacks, const std::string& name, eng::Ref* sender,
+                                WidgetUserInfo* info) {
+    const auto found = callbacks.find(name);
+    if (found != callbacks.end()) {
+        found->second.call(sender, info);
+    }
+}
+
 void WidgetManager::callReleaseCallbacks(const std::string& name, eng::Ref* sender, WidgetUserInfo* info) {
-    callEntries(s_kCBInfoListRelease, name, sender, info);
+    callEntries(m_kReleaseCallbacks, name, sender, info);
 }
 
 void WidgetManager::playEffect(const std::string& name) const {
@@ -55,7 +59,7 @@ void WidgetManager::ButtonReleaseEx(eng::Node* sender, eng::Widget::TouchEventTy
     if (event == eng::Widget::TouchEventType::Began) {
         // Keep the record alive through callbacks that may remove the sender.
         info->retain();
-        callEntries(s_kCBInfoListBegin, info->name, sender, info);
+        callEntries(m_kBeginCallbacks, info->name, sender, info);
         info->release();
     } else if (event == eng::Widget::TouchEventType::Ended) {
         ButtonAction(sender, info);
@@ -82,7 +86,7 @@ void WidgetManager::ButtonAction(eng::Node* node, WidgetUserInfo* info, bool unu
     // node stay valid until the bindings are done.
     node->retain();
     info->retain();
-    callEntries(s_kCBInfoListRelease, info->name, node, info);
+    callEntries(m_kReleaseCallbacks, info->name, node, info);
     eng::Node* root = nullptr;
     for (eng::Node* up = node->getParent(); up != nullptr; up = up->getParent()) {
         const WidgetUserInfo* upInfo = WidgetFun::getUserInfo(up);
