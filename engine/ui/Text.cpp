@@ -14,12 +14,9 @@ Text* Text::create(const std::string& text, const std::string& fontName, float f
 }
 
 Text::~Text() {
-    if (m_label != nullptr) {
-        m_label->release();
-    }
-    if (m_outline != nullptr) {
-        m_outline->release();
-    }
+    dropCopy(m_label);
+    dropCopy(m_outline);
+    dropCopy(m_shadow);
 }
 
 bool Text::initWithLabel(const std::string& text, const std::string& fontName, float fontSize, Size area,
@@ -33,15 +30,40 @@ bool Text::initWithLabel(const std::string& text, const std::string& fontName, f
     return true;
 }
 
-void Text::fitContent() {
-    if (m_outline != nullptr) {
-        m_outline->setString(m_label->getString());
-        m_outline->setFontName(m_label->getFontName());
-        m_outline->setFontSize(m_label->getFontSize());
-        m_outline->setDimensions(m_label->getDimensions());
-        m_outline->setHorizontalAlignment(m_label->getHorizontalAlignment());
-        m_outline->setVerticalAlignment(m_label->getVerticalAlignment());
+void Text::follow(LabelTTF* copy) const {
+    if (copy == nullptr) {
+        return;
     }
+    copy->setString(m_label->getString());
+    copy->setFontName(m_label->getFontName());
+    copy->setFontSize(m_label->getFontSize());
+    copy->setDimensions(m_label->getDimensions());
+    copy->setHorizontalAlignment(m_label->getHorizontalAlignment());
+    copy->setVerticalAlignment(m_label->getVerticalAlignment());
+}
+
+LabelTTF* Text::makeCopy(LabelTTF*& slot, Color4B color) {
+    if (slot == nullptr) {
+        slot = LabelTTF::create("", "", kDefaultFontSize);
+        if (slot == nullptr) {
+            return nullptr;
+        }
+        slot->retain();
+    }
+    slot->setTextColor({color.r, color.g, color.b, 255});
+    return slot;
+}
+
+void Text::dropCopy(LabelTTF*& slot) {
+    if (slot != nullptr) {
+        slot->release();
+        slot = nullptr;
+    }
+}
+
+void Text::fitContent() {
+    follow(m_outline);
+    follow(m_shadow);
     setContentSize(m_label->getContentSize());
 }
 
@@ -116,29 +138,40 @@ void Text::enableOutline(Color4B color, int width) {
     m_outlineColor = color;
     m_outlineWidth = width > 0 ? width : 0;
     if (m_outlineWidth == 0) {
-        if (m_outline != nullptr) {
-            m_outline->release();
-            m_outline = nullptr;
-        }
+        dropCopy(m_outline);
         return;
     }
-    if (m_outline == nullptr) {
-        m_outline = LabelTTF::create("", "", kDefaultFontSize);
-        if (m_outline == nullptr) {
-            return;
-        }
-        m_outline->retain();
+    if (makeCopy(m_outline, color) != nullptr) {
+        fitContent();
     }
-    m_outline->setTextColor({color.r, color.g, color.b, 255});
-    fitContent();
+}
+
+void Text::enableShadow(Color4B color, Vec2 offset) {
+    m_shadowColor = color;
+    m_shadowOffset = offset;
+    if (offset.x == 0 && offset.y == 0) {
+        dropCopy(m_shadow);
+        return;
+    }
+    if (makeCopy(m_shadow, color) != nullptr) {
+        fitContent();
+    }
 }
 
 void Text::draw(Renderer& renderer, const Affine& world) {
+    // The glyphs' own place, then the four outline places when there is an outline.
+    const float d = static_cast<float>(m_outline != nullptr ? m_outlineWidth : 0);
+    const Vec2 places[] = {{0, 0}, {0, d}, {0, -d}, {d, 0}, {-d, 0}};
+    const int count = d > 0 ? 5 : 1;
+    if (m_shadow != nullptr) {
+        for (int i = 0; i < count; ++i) {
+            m_shadow->setPosition(places[i] + m_shadowOffset);
+            drawPart(m_shadow, renderer, world, {}, m_shadowColor.a);
+        }
+    }
     if (m_outline != nullptr) {
-        float d = static_cast<float>(m_outlineWidth);
-        const Vec2 offsets[] = {{0, d}, {0, -d}, {d, 0}, {-d, 0}};
-        for (Vec2 offset : offsets) {
-            m_outline->setPosition(offset);
+        for (int i = 1; i < count; ++i) {
+            m_outline->setPosition(places[i]);
             drawPart(m_outline, renderer, world, {}, m_outlineColor.a);
         }
     }

@@ -8,7 +8,9 @@
 // A widget that shows one text in a TrueType font. Without a text area its
 // content size is the rendered text's; with one, the text wraps inside the
 // area and is aligned there. An outline draws the text in the outline colour
-// shifted by its width in the four directions behind the text itself.
+// shifted by its width in the four directions behind the text itself; a
+// shadow draws the outlined text once more in the shadow colour, shifted by
+// its offset, behind both.
 namespace eng {
 
 class LabelTTF;
@@ -47,6 +49,13 @@ public:
     int getOutlineWidth() const { return m_outlineWidth; }
     Color4B getOutlineColor() const { return m_outlineColor; }
 
+    // Offset in points (y up), without blur; a zero offset switches the shadow off.
+    void enableShadow(Color4B color, Vec2 offset);
+    void disableShadow() { enableShadow({}, {}); }
+    bool isShadowEnabled() const { return m_shadow != nullptr; }
+    Vec2 getShadowOffset() const { return m_shadowOffset; }
+    Color4B getShadowColor() const { return m_shadowColor; }
+
     // The size the text needs (the area's when one is set).
     Size textSize() const;
 
@@ -60,11 +69,19 @@ protected:
 
 private:
     void fitContent();
+    // Gives a copy of the text (outline, shadow) the label's text and layout.
+    void follow(LabelTTF* copy) const;
+    // A copy in `color` kept in `slot`, made on first use; null when it cannot be made.
+    LabelTTF* makeCopy(LabelTTF*& slot, Color4B color);
+    static void dropCopy(LabelTTF*& slot);
 
     LabelTTF* m_label = nullptr;    // retained, drawn as a part
     LabelTTF* m_outline = nullptr;  // retained while an outline is on
     Color4B m_outlineColor{0, 0, 0, 255};
     int m_outlineWidth = 0;
+    LabelTTF* m_shadow = nullptr;  // retained while a shadow is on
+    Color4B m_shadowColor{0, 0, 0, 255};
+    Vec2 m_shadowOffset;
 };
 
 }  // namespace eng

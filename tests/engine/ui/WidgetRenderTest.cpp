@@ -176,6 +176,31 @@ TEST_F(WidgetRenderTest, TextDrawsItsGlyphsWithAnOutlineAroundThem) {
     EXPECT_GT(text->getContentSize().width, size.width * 3) << "the size follows the text";
 }
 
+TEST_F(WidgetRenderTest, TextShadowFallsBehindTheOutlinedGlyphsAtItsOffset) {
+    Text* text = Text::create("H", "", 40);
+    ASSERT_NE(text, nullptr);
+    text->setPosition(100, 100);
+    scene->addChild(text);
+    const Size size = text->getContentSize();
+    const Rect box{{100, 100}, size};
+    text->enableShadow({255, 0, 0, 255}, {6, -6});
+    EXPECT_TRUE(text->isShadowEnabled());
+    auto shadowed = frame();
+    EXPECT_GT(count(*shadowed, box, reddish), 20) << "the shadow shows beside the glyphs";
+    EXPECT_GT(count(*shadowed, box, bright), 10) << "the glyphs stay on top";
+
+    text->enableOutline({0, 0, 255, 255}, 3);
+    auto both = frame();
+    EXPECT_GT(count(*both, Rect{{94, 90}, {size.width + 20, size.height + 20}}, reddish), 20)
+        << "the outlined text casts the shadow";
+    EXPECT_GT(count(*both, box, bright), 10);
+
+    text->disableShadow();
+    EXPECT_FALSE(text->isShadowEnabled());
+    EXPECT_EQ(count(*frame(), Rect{{90, 80}, {size.width + 30, size.height + 30}}, reddish), 0)
+        << "switched off, no shadow is drawn";
+}
+
 struct TitleCase {
     const char* name;
     TextHAlignment alignment;

@@ -1,0 +1,17 @@
+#include "layers/NoticeTopMessageView.h"
+
+#include "layers/NoticeMsg.h"
+#include "plaza/UserInfo.h"
+
+NoticeTopMessageView& NoticeTopMessageView::instance() {
+    static NoticeTopMessageView view;
+    return view;
+}
+
+void NoticeTopMessageView::ShowTopMsg(const std::string& text, float seconds) {
+    NoticeMsg::Instance()->ShowTopMsg(text, seconds);
+}
+
+void NoticeTopMessageView::install(UserInfo& user) {
+    user.setTopMessageView([]() -> ITopMessageView* { return &instance(); });
+}
