@@ -1,5 +1,6 @@
 #include "ScriptedLogonPeer.h"
 
+#include <chrono>
 #include <cstdio>
 
 ScriptedLogonPeer::ScriptedLogonPeer(const CipherMaterial& material, std::vector<Connection> script)
@@ -40,7 +41,7 @@ void ScriptedLogonPeer::serve(loopback::ServerConnection& connection, const Conn
                 m_kOutcome.closedByClient.push_back(false);
                 return;
             }
-            m_kOutcome.requests.push_back(*request);
+            record(*request);
             if (request->main != exchange.main || request->sub != exchange.sub) {
                 m_kOutcome.mismatches.push_back(
                     "expected request " + std::to_string(exchange.main) + "/" + std::to_string(exchange.sub) +
@@ -55,9 +56,80 @@ void ScriptedLogonPeer::serve(loopback::ServerConnection& connection, const Conn
             connection.send(reply.main, reply.sub, reply.payload);
         }
     }
+    if (script.holdOpen) {
+        hold(connection, script);
+        m_bReleased = false;
+    }
     m_kOutcome.closedByClient.push_back(connection.waitPeerClosed(script.closeWaitMs));
     const Bytes extra = connection.readAvailable(0);
     m_kOutcome.extraBytes.insert(m_kOutcome.extraBytes.end(), extra.begin(), extra.end());
+}
+
+void ScriptedLogonPeer::hold(loopback::ServerConnection& connection, const Connection& script) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(script.holdMs);
+    while (!m_bReleased.load() && std::chrono::steady_clock::now() < deadline) {
+        sendPushes(connection);
+        // The header is taken only once all of it is there, so a short wait never splits a packet.
+        std::optional<Bytes> header = connection.readBytes(4, 5);
+        if (!header) {
+            if (connection.waitPeerClosed(1)) {
+                return;
+            }
+            continue;
+        }
+        const std::size_t size = (*header)[2] | (*header)[3] << 8;
+        Bytes wire = *header;
+        if (size > 4) {
+            std::optional<Bytes> rest = connection.readBytes(size - 4, 5000);
+            if (!rest) {
+                m_kOutcome.mismatches.push_back("a request was cut short");
+                return;
+            }
+            wire.insert(wire.end(), rest->begin(), rest->end());
+        }
+        std::optional<Packet> request = connection.cipher().receive(wire);
+        if (!request) {
+            m_kOutcome.mismatches.push_back("a request did not decipher");
+            return;
+        }
+        record(*request);
+    }
+    sendPushes(connection);
+}
+
+void ScriptedLogonPeer::sendPushes(loopback::ServerConnection& connection) {
+    std::deque<Packet> pushes;
+    {
+        std::lock_guard<std::mutex> lock(m_kMutex);
+        pushes.swap(m_kPushes);
+    }
+    for (const Packet& pushed : pushes) {
+        connection.send(pushed.main, pushed.sub, pushed.payload);
+    }
+}
+
+void ScriptedLogonPeer::record(const Packet& request) {
+    std::lock_guard<std::mutex> lock(m_kMutex);
+    m_kOutcome.requests.push_back(request);
+}
+
+void ScriptedLogonPeer::push(Packet packet) {
+    std::lock_guard<std::mutex> lock(m_kMutex);
+    m_kPushes.push_back(std::move(packet));
+}
+
+void ScriptedLogonPeer::release() {
+    m_bReleased = true;
+}
+
+std::vector<ScriptedLogonPeer::Packet> ScriptedLogonPeer::requestsSoFar() const {
+    std::lock_guard<std::mutex> lock(m_kMutex);
+    return m_kOutcome.requests;
+}
+
+std::size_t ScriptedLogonPeer::requestCount() const {
+    std::lock_guard<std::mutex> lock(m_kMutex);
+    return m_kOutcome.requests.size();
 }
 
 std::string hexOf(const loopback::Bytes& bytes) {

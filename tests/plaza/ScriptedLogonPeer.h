@@ -6,14 +6,19 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-// A logon server on 127.0.0.1 that follows a script: for each connection it
-// accepts, a table of (expected request → reply packets). It runs on its
-// own thread with bounded waits, while the test steps the client's frames
+// A logon or game server on 127.0.0.1 that follows a script: for each
+// connection it accepts, a table of (expected request → reply packets). A
+// connection marked `holdOpen` then stays open for packets the test pushes
+// at chosen points, in order, while every further request is recorded,
+// until the client closes or the test calls release(). It runs on its own
+// thread with bounded waits, while the test steps the client's frames
 // until finished(); the outcome is read after join().
 class ScriptedLogonPeer {
 public:
@@ -32,8 +37,13 @@ public:
 
     struct Connection {
         std::vector<Exchange> exchanges;
-        // How long to wait for the client to close after the last exchange.
+        // How long to wait for the client to close after the last exchange
+        // (with holdOpen: after release()).
         int closeWaitMs = 2000;
+        // After the exchanges: serve pushed packets until released or closed.
+        bool holdOpen = false;
+        // The longest a held connection stays open.
+        int holdMs = 30000;
     };
 
     struct Outcome {
@@ -50,18 +60,33 @@ public:
 
     unsigned short port() const { return m_kListener.port(); }
     bool finished() const { return m_bFinished.load(); }
+
+    // Queues a packet for the held connection, sent in push order.
+    void push(Packet packet);
+    // Ends the hold of the current connection: the pushes still queued go
+    // out, then the peer waits for the client to close.
+    void release();
+    // The requests received so far, safe while the peer runs.
+    std::vector<Packet> requestsSoFar() const;
+    std::size_t requestCount() const;
     // Waits for the script's end; the outcome is complete then.
     const Outcome& join();
 
 private:
     void run();
     void serve(loopback::ServerConnection& connection, const Connection& script);
+    void hold(loopback::ServerConnection& connection, const Connection& script);
+    void sendPushes(loopback::ServerConnection& connection);
+    void record(const Packet& request);
 
     CipherMaterial m_kMaterial;
     std::vector<Connection> m_kScript;
     loopback::Listener m_kListener;
     Outcome m_kOutcome;
     std::atomic<bool> m_bFinished{false};
+    std::atomic<bool> m_bReleased{false};
+    mutable std::mutex m_kMutex;  // guards the pushes and the outcome's requests
+    std::deque<Packet> m_kPushes;
     std::thread m_kThread;
 };
 
