@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <stdexcept>
 
 namespace {
 
@@ -14,6 +15,21 @@ bool parseFrames(const std::string& text, int& frames) {
     return true;
 }
 
+bool parseSeconds(const std::string& text, float& seconds) {
+    float value = 0;
+    size_t used = 0;
+    try {
+        value = std::stof(text, &used);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (used != text.size() || !(value > 0) || value > 86400) {
+        return false;
+    }
+    seconds = value;
+    return true;
+}
+
 }  // namespace
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
@@ -23,11 +39,9 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         std::string CommandLine::*field;
     };
     static const PathOption kPathOptions[] = {
-        {"--screenshot", &CommandLine::screenshot},
-        {"--assets", &CommandLine::assetsDir},
-        {"--data-dir", &CommandLine::dataDir},
-        {"--config", &CommandLine::configFile},
-        {"--preview", &CommandLine::preview},
+        {"--screenshot", &CommandLine::screenshot}, {"--assets", &CommandLine::assetsDir},
+        {"--data-dir", &CommandLine::dataDir},      {"--config", &CommandLine::configFile},
+        {"--preview", &CommandLine::preview},       {"--script", &CommandLine::script},
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -43,7 +57,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             options.testScene = true;
             continue;
         }
-        bool needsValue = arg == "--frames";
+        bool needsValue = arg == "--frames" || arg == "--script-limit";
         for (const PathOption& option : kPathOptions) {
             needsValue = needsValue || arg == option.name;
         }
@@ -63,14 +77,27 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             }
             continue;
         }
+        if (arg == "--script-limit") {
+            if (!parseSeconds(value, options.scriptLimit)) {
+                error = "--script-limit needs a number of seconds above 0, not '" + value + "'";
+                return std::nullopt;
+            }
+            continue;
+        }
         for (const PathOption& option : kPathOptions) {
             if (arg == option.name) {
                 options.*option.field = value;
             }
         }
     }
+    if (!options.script.empty() && (options.frames != 0 || !options.screenshot.empty())) {
+        error =
+            "--script ends the run itself and writes its own screenshots; leave out --frames and "
+            "--screenshot";
+        return std::nullopt;
+    }
     if (!options.preview.empty()) {
-        if (options.screenshot.empty()) {
+        if (options.screenshot.empty() && options.script.empty()) {
             error = "--preview needs --screenshot PATH (the picture of the layout)";
             return std::nullopt;
         }
@@ -98,6 +125,10 @@ const char* CommandLine::usage() {
            "                     beside the assets folder)\n"
            "  --test-scene       show the engine's test scene instead of the client\n"
            "  --preview LAYOUT   show one layout file (JSON, docs/layout-format.md) headless\n"
-           "                     instead of the client; needs --screenshot\n"
+           "                     instead of the client; needs --screenshot or --script\n"
+           "  --script FILE      run an automation script (docs/automation.md) against the\n"
+           "                     client, in the window or with --headless; the exit status\n"
+           "                     is the script's (1 when a line fails, 2 when it is malformed)\n"
+           "  --script-limit S   seconds the whole script may take (default 120)\n"
            "  --help             print this text and exit\n";
 }

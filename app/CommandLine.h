@@ -17,6 +17,10 @@ struct CommandLine {
     std::string dataDir;
     std::string configFile;
     std::string preview;  // a layout file to show instead of the client; implies --headless
+    std::string script;   // an automation script to run (docs/automation.md)
+    float scriptLimit = kDefaultScriptLimit;  // seconds the whole script may take
+
+    static constexpr float kDefaultScriptLimit = 120;
 
     static constexpr int kDefaultHeadlessFrames = 60;
 

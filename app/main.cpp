@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/PreviewApplication.h"
 #include "app/TestSceneApplication.h"
+#include "automation/AutomationDriver.h"
 #include "engine/core/Log.h"
 #include "engine/nodes/FontLibrary.h"
 #include "engine/platform/HeadlessHost.h"
@@ -22,6 +23,16 @@ int main(int argc, char** argv) {
     if (options->help) {
         std::fputs(CommandLine::usage(), stdout);
         return 0;
+    }
+
+    // A script is checked whole before anything starts.
+    std::optional<AutomationScript> script;
+    if (!options->script.empty()) {
+        script = AutomationScript::load(options->script, error);
+        if (!script) {
+            std::fprintf(stderr, "mahjong: the script is refused:\n%s\n", error.c_str());
+            return 2;
+        }
     }
 
     eng::FileUtils& files = eng::FileUtils::instance();
@@ -47,8 +58,15 @@ int main(int argc, char** argv) {
         }
     }
     eng::RunLimits limits{options->frames, options->screenshot};
+    std::unique_ptr<AutomationDriver> driver;
+    if (script) {
+        AutomationDriver::Options driverOptions;
+        driverOptions.runLimitSeconds = options->scriptLimit;
+        driver = std::make_unique<AutomationDriver>(std::move(*script), driverOptions);
+        limits.driver = driver.get();
+    }
     if (options->headless) {
-        if (limits.frames == 0) {
+        if (limits.frames == 0 && limits.driver == nullptr) {
             limits.frames = CommandLine::kDefaultHeadlessFrames;
         }
         return eng::HeadlessHost::run(*app, limits);

@@ -1,5 +1,7 @@
 #include "engine/platform/HeadlessHost.h"
 
+#include "engine/platform/FrameDriver.h"
+
 #include <cmath>
 
 namespace eng {
@@ -20,6 +22,9 @@ int HeadlessHost::run(Application& app, const RunLimits& limits) {
     if (host == nullptr || !host->launch()) {
         return 1;
     }
+    if (limits.driver != nullptr) {
+        return host->runDriven(*limits.driver);
+    }
     int frames = limits.frames > 0 ? limits.frames : 1;
     int status = 0;
     host->step(frames - 1);
@@ -29,6 +34,18 @@ int HeadlessHost::run(Application& app, const RunLimits& limits) {
     host->step(1);
     host->checkFinalFrame(status);
     return status;
+}
+
+int HeadlessHost::runDriven(FrameDriver& driver) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    while (driver.beforeFrame(*this, kFrame)) {
+        if (shouldEnd()) {
+            driver.endedEarly();
+            break;
+        }
+        runFrame(kFrame);
+    }
+    return driver.status();
 }
 
 HeadlessHost::HeadlessHost(Application& app, std::unique_ptr<OffscreenRenderer> renderer)

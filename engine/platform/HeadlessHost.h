@@ -20,8 +20,10 @@ public:
     ~HeadlessHost() override;
 
     // Launches `app` and runs `limits.frames` frames (at least 1) of 1/60 s,
-    // writing the last one to `limits.screenshot` when given; the program's
-    // exit status (0 when it ran, 1 when launch or screenshot failed).
+    // writing the last one to `limits.screenshot` when given; with a driver,
+    // frames of 1/60 s until the driver ends the run. The program's exit
+    // status (0 when it ran, 1 when launch or screenshot failed, the
+    // driver's status with a driver).
     static int run(Application& app, const RunLimits& limits);
 
     // Calls the launch callback; false when the application refuses.
@@ -29,8 +31,6 @@ public:
     // Runs up to `frames` frames of `dt` seconds each, fewer when the
     // Director is told to end; returns how many ran.
     int step(int frames, float dt = 1.0f / 60.0f);
-    // Hands an event to the engine as the window host would (a touch, a key, text).
-    void send(const HostEvent& event) { handle(event); }
     void enterBackground() { send(simpleEvent(HostEvent::Kind::Background)); }
     void enterForeground() { send(simpleEvent(HostEvent::Kind::Foreground)); }
 
@@ -38,6 +38,7 @@ public:
 
 private:
     HeadlessHost(Application& app, std::unique_ptr<OffscreenRenderer> renderer);
+    int runDriven(FrameDriver& driver);
     static HostEvent simpleEvent(HostEvent::Kind kind);
 
     std::unique_ptr<OffscreenRenderer> m_renderer;

@@ -32,6 +32,10 @@ public:
     // The same on the host running now; with none, `callback` reports failure at once.
     static void captureCurrentScreen(const std::string& file, SdlRenderer::CaptureCallback callback);
 
+    // Acts on an event as if the platform had produced it (a touch, a key,
+    // text, background or foreground); false for a quit request.
+    bool send(const HostEvent& event) { return handle(event); }
+
     bool isInBackground() const { return m_background; }
     // Frames stepped since the host started.
     int frameCount() const { return m_frames; }

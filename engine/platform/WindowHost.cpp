@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/platform/FrameDriver.h"
 #include "engine/platform/LifecycleSignals.h"
 #include "engine/platform/SdlEventTranslator.h"
 #include "engine/render/WindowRenderer.h"
@@ -106,6 +107,7 @@ int WindowHost::loop(const RunLimits& limits) {
     int status = launch() ? 0 : 1;
     Uint64 last = SDL_GetPerformanceCounter();
     bool running = status == 0;
+    bool driverDone = false;
     while (running && !shouldEnd()) {
         for (LifecycleSignals::Event e = signals.poll(); e != LifecycleSignals::Event::None;
              e = signals.poll()) {
@@ -131,11 +133,15 @@ int WindowHost::loop(const RunLimits& limits) {
         if (!running) {
             break;
         }
-        updateTextInput();
         Uint64 now = SDL_GetPerformanceCounter();
         float dt = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
         last = now;
-        bool lastFrame = limits.frames > 0 && frameCount() + 1 >= limits.frames;
+        if (limits.driver != nullptr && !limits.driver->beforeFrame(*this, dt)) {
+            driverDone = true;
+            break;
+        }
+        updateTextInput();
+        bool lastFrame = limits.driver == nullptr && limits.frames > 0 && frameCount() + 1 >= limits.frames;
         if (lastFrame && !limits.screenshot.empty()) {
             captureFinalFrame(limits.screenshot, status);
         }
@@ -147,7 +153,13 @@ int WindowHost::loop(const RunLimits& limits) {
     }
     checkFinalFrame(status);
     setRenderer(nullptr);
-    return status;
+    if (limits.driver == nullptr || status != 0) {
+        return status;
+    }
+    if (!driverDone) {
+        limits.driver->endedEarly();
+    }
+    return limits.driver->status();
 }
 
 }  // namespace eng

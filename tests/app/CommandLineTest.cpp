@@ -24,6 +24,20 @@ TEST(CommandLineTest, EveryOptionLandsInItsField) {
     EXPECT_EQ(options->configFile, "dev.ini");
 }
 
+TEST(CommandLineTest, ScriptRunsInAWindowOrHeadlessAndPreviewNeedsNoScreenshotWithIt) {
+    std::string error;
+    std::optional<CommandLine> window = CommandLine::parse({"--script", "a.script"}, error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_EQ(window->script, "a.script");
+    EXPECT_FALSE(window->headless);
+    EXPECT_FLOAT_EQ(window->scriptLimit, CommandLine::kDefaultScriptLimit);
+    std::optional<CommandLine> preview =
+        CommandLine::parse({"--preview", "p.json", "--script", "a.script", "--script-limit", "2.5"}, error);
+    ASSERT_TRUE(preview) << error;
+    EXPECT_TRUE(preview->headless);
+    EXPECT_FLOAT_EQ(preview->scriptLimit, 2.5f);
+}
+
 TEST(CommandLineTest, NoOptionsIsAWindowUntilClosed) {
     std::string error;
     auto options = CommandLine::parse({}, error);
@@ -56,7 +70,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"FramesWithTrailingText", {"--frames", "10x"}, "not '10x'"},
                       BadLine{"FramesZero", {"--frames", "0"}, "at least 1"},
                       BadLine{"FramesNegative", {"--frames", "-5"}, "at least 1"},
-                      BadLine{"WindowScreenshotWithoutFrames", {"--screenshot", "s.png"}, "needs --frames"}),
+                      BadLine{"WindowScreenshotWithoutFrames", {"--screenshot", "s.png"}, "needs --frames"},
+                      BadLine{
+                          "ScriptLimitZero", {"--script", "a", "--script-limit", "0"}, "above 0, not '0'"},
+                      BadLine{"ScriptLimitNotANumber", {"--script-limit", "soon"}, "not 'soon'"},
+                      BadLine{"ScriptWithFrames",
+                              {"--script", "a", "--headless", "--frames", "3"},
+                              "--script ends the run itself"},
+                      BadLine{"ScriptWithScreenshot",
+                              {"--script", "a", "--headless", "--screenshot", "s.png"},
+                              "--script ends the run itself"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
