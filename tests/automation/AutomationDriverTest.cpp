@@ -141,7 +141,9 @@ class FailingScript : public AutomationDriverTest, public ::testing::WithParamIn
 
 TEST_P(FailingScript, SaysWhatWasExpectedAndFound) {
     const Failing& row = GetParam();
-    EXPECT_EQ(run(row.script, 2), 1);
+    // Only the whole-run row reaches the short limit; the others finish long before the long one.
+    bool wholeRun = std::string(row.name) == "WholeRunLimit";
+    EXPECT_EQ(run(row.script, wholeRun ? 2 : 120), 1);
     std::string head = "panel.script:" + std::to_string(row.line) + ": ";
     EXPECT_EQ(failure.rfind(head, 0), 0u) << failure;
     EXPECT_NE(failure.find(std::string("  expected: ") + row.expected + "\n"), std::string::npos) << failure;
