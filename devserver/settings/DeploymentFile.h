@@ -8,8 +8,8 @@
 // The parts of the deployment settings file (config/deployment.ini, format in
 // docs/deployment.md) that the dev server serves or speaks: where the client
 // looks for the configuration server and the logon server, the product's
-// pages, the WeChat API base, and the cipher material. The file is the client's; this is the dev
-// server's own reader of the same format.
+// pages, the WeChat API base, and the cipher material, read with the
+// deployment format's reader the client uses too (ini/IniFile.h).
 namespace devserver {
 
 struct DeploymentFile {

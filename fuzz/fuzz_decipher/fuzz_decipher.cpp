@@ -2,9 +2,9 @@
 // packet as the socket engine frames them, and through the mapped-only form.
 // The material and clock are those of the cipher's known-answer vectors, so
 // the seeds (real server packets of that connection) decipher for real.
+#include "ini/IniFile.h"
 #include "net/CipherState.h"
 #include "net/DeploymentSettings.h"
-#include "net/IniFile.h"
 #include "net/QPCipher.h"
 
 #include <cstdint>
@@ -23,7 +23,7 @@ struct Connection {
 const Connection& vectorConnection() {
     static const Connection connection = [] {
         std::string error;
-        std::optional<IniFile> ini = IniFile::load(MAHJONG_CIPHER_VECTORS, error);
+        std::optional<inifile::IniFile> ini = inifile::IniFile::load(MAHJONG_CIPHER_VECTORS, error);
         std::optional<CipherMaterial> material =
             ini ? DeploymentSettings::readCipher(*ini, error) : std::nullopt;
         std::uint32_t clock = 0;

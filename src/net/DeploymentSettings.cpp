@@ -20,7 +20,8 @@ std::string hexByte(int value) {
 
 }  // namespace
 
-std::optional<CipherMaterial> DeploymentSettings::readCipher(const IniFile& ini, std::string& error) {
+std::optional<CipherMaterial> DeploymentSettings::readCipher(const inifile::IniFile& ini,
+                                                             std::string& error) {
     CipherMaterial m;
     if (!ini.readTable("cipher", "send_table", m.sendTable, error) ||
         !ini.readTable("cipher", "receive_table", m.receiveTable, error) ||
@@ -53,7 +54,8 @@ std::optional<CipherMaterial> DeploymentSettings::readCipher(const IniFile& ini,
     return m;
 }
 
-std::optional<DeploymentSettings> DeploymentSettings::fromIni(const IniFile& ini, std::string& error) {
+std::optional<DeploymentSettings> DeploymentSettings::fromIni(const inifile::IniFile& ini,
+                                                              std::string& error) {
     DeploymentSettings s;
     if (!ini.readText("config_server", "address", s.configServerAddress, error) ||
         !ini.readText("logon_server", "address", s.logonServerAddress, error) ||
@@ -72,7 +74,7 @@ std::optional<DeploymentSettings> DeploymentSettings::fromIni(const IniFile& ini
 }
 
 std::optional<DeploymentSettings> DeploymentSettings::load(const std::string& path, std::string& error) {
-    std::optional<IniFile> ini = IniFile::load(path, error);
+    std::optional<inifile::IniFile> ini = inifile::IniFile::load(path, error);
     std::optional<DeploymentSettings> settings = ini ? fromIni(*ini, error) : std::nullopt;
     if (!settings) {
         eng::log("deployment settings refused: %s", error.c_str());

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ini/IniFile.h"
 #include "net/CipherMaterial.h"
-#include "net/IniFile.h"
 
 #include <optional>
 #include <string>
@@ -24,9 +24,9 @@ struct DeploymentSettings {
     // the file and the field. The packet key and the validation string are
     // kept out of the log from then on.
     static std::optional<DeploymentSettings> load(const std::string& path, std::string& error);
-    static std::optional<DeploymentSettings> fromIni(const IniFile& ini, std::string& error);
+    static std::optional<DeploymentSettings> fromIni(const inifile::IniFile& ini, std::string& error);
     // The [cipher] section alone, with the tables checked.
-    static std::optional<CipherMaterial> readCipher(const IniFile& ini, std::string& error);
+    static std::optional<CipherMaterial> readCipher(const inifile::IniFile& ini, std::string& error);
 
     // The settings of this process, set once at start; null until then.
     // Installing also installs the cipher material for the socket engines.

@@ -21,10 +21,10 @@ std::string path() {
     return MAHJONG_SOURCE_DIR "/tests/data/net/cipher_vectors.ini";
 }
 
-const IniFile& file() {
-    static const IniFile ini = [] {
+const inifile::IniFile& file() {
+    static const inifile::IniFile ini = [] {
         std::string error;
-        std::optional<IniFile> loaded = IniFile::load(path(), error);
+        std::optional<inifile::IniFile> loaded = inifile::IniFile::load(path(), error);
         if (!loaded) {
             fail(error);
         }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ini/IniFile.h"
 #include "net/CipherMaterial.h"
-#include "net/IniFile.h"
 
 #include <cstdint>
 #include <string>
@@ -12,7 +12,7 @@
 namespace cipher_vectors {
 
 std::string path();
-const IniFile& file();
+const inifile::IniFile& file();
 const CipherMaterial& material();
 // The clock of the vector connection's first packet.
 std::int64_t time();

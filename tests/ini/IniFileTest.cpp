@@ -1,4 +1,4 @@
-#include "net/IniFile.h"
+#include "ini/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@ namespace {
 
 TEST(IniFile, ReadsSectionsKeysAndValuesWithTheirOwnPunctuation) {
     std::string error;
-    std::optional<IniFile> ini = IniFile::parse(
+    std::optional<inifile::IniFile> ini = inifile::IniFile::parse(
         "; a comment\r\n# another\n\n[one]\n  key = value with ; and # inside  \r\n"
         "[two_2]\nkey=x\nempty =\n[other]\nunknown = kept apart\n",
         "test.ini", error);
@@ -33,7 +33,7 @@ class IniSyntaxTest : public ::testing::TestWithParam<SyntaxError> {};
 
 TEST_P(IniSyntaxTest, NamesTheFileAndTheLine) {
     std::string error;
-    EXPECT_FALSE(IniFile::parse(GetParam().text, "dir/x.ini", error));
+    EXPECT_FALSE(inifile::IniFile::parse(GetParam().text, "dir/x.ini", error));
     EXPECT_EQ(error, GetParam().message);
 }
 
@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IniFile, TypedReadsAcceptTheirFormsOnly) {
     std::string error;
-    std::optional<IniFile> ini =
-        IniFile::parse("[s]\nport = 65535\nzero = 0\nn = 0xDEADbeef\nhex = 0A1B\n", "x.ini", error);
+    std::optional<inifile::IniFile> ini =
+        inifile::IniFile::parse("[s]\nport = 65535\nzero = 0\nn = 0xDEADbeef\nhex = 0A1B\n", "x.ini", error);
     ASSERT_TRUE(ini) << error;
     int port = 0;
     EXPECT_TRUE(ini->readPort("s", "port", port, error));

@@ -1,9 +1,10 @@
-#include "net/IniFile.h"
+#include "ini/IniFile.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+namespace inifile {
 namespace {
 
 std::string_view trim(std::string_view s) {
@@ -236,3 +237,5 @@ bool IniFile::readUpperHex(const std::string& section, const std::string& key, s
     out = *value;
     return true;
 }
+
+}  // namespace inifile

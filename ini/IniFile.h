@@ -11,7 +11,10 @@
 // '#' comment lines, and the typed reads of its values. Every failure comes
 // back as one message naming the file and the line or the field
 // ("config/deployment.ini: cipher.multiplier: ..."). docs/deployment.md
-// describes the syntax.
+// describes the syntax. The format is our own deployment format, not the
+// wire's: the client and the dev server both read it with this one reader.
+namespace inifile {
+
 class IniFile {
 public:
     // `name` is the file name the messages use.
@@ -47,3 +50,5 @@ private:
     std::string m_name;
     std::map<std::string, std::map<std::string, std::string>> m_sections;
 };
+
+}  // namespace inifile
