@@ -131,8 +131,9 @@ protected:
     }
 
     // Connects and steps until the room logon finished.
-    void enterRoom(std::vector<loopback::Bytes> users = {userEnter(kMyUserID, "me")}) {
-        serveRoom(logonReplies(std::move(users)));
+    void enterRoom(std::vector<loopback::Bytes> users = {userEnter(kMyUserID, "me")},
+                   unsigned short tables = kTables, unsigned short chairs = kChairs) {
+        serveRoom(logonReplies(std::move(users), tables, chairs));
         ASSERT_TRUE(item->ConnectServer(listServer(peerPort()), 0, 0));
         ASSERT_TRUE(stepUntil([this] { return item->IsService(); })) << "the room logon did not finish";
     }
