@@ -166,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::free(exact);
     // The process-wide data must not grow without bound over a long run.
     if (CServerListData::shared()->GetGameServerCount() > 4096) {
-        CServerListData::purge();
+        CServerListData::Reset();
     }
     CGlobalUserInfo::GetInstance()->ResetUserInfoData();
     return 0;

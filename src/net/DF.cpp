@@ -1,10 +1,5 @@
 #include "net/DF.h"
 
-DF* DF::shared() {
-    static DF instance;
-    return &instance;
-}
-
 void DF::init(int kindId, int players, int gameVersion, const char* gameName) {
     m_wKindID = static_cast<unsigned short>(kindId);
     m_nGamePlayer = players;

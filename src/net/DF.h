@@ -1,14 +1,16 @@
 #pragma once
 
+#include "ui/GxSingleton.h"
+
 #include <string>
 
 // The device and version facts that requests carry, process-wide. The game
 // manager sets the game's facts with init(); the plaza version is fixed.
-class DF {
+class DF : public GxSingleton<DF> {
 public:
     static constexpr unsigned int kPlazaVersion = 0x060D0003;
 
-    static DF* shared();
+    static DF* shared() { return Instance(); }
 
     // Game kind id, number of players, game version and game name.
     void init(int kindId, int players, int gameVersion, const char* gameName);
@@ -20,6 +22,7 @@ public:
     const std::string& GetGameName() const { return m_kGameName; }
 
 private:
+    friend class GxSingleton<DF>;
     DF() = default;
 
     std::string m_kGameName;

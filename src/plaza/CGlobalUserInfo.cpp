@@ -2,17 +2,6 @@
 
 #include "plaza/FixedText.h"
 
-CGlobalUserInfo* CGlobalUserInfo::m_pGlobalUserInfo = nullptr;
-
-CGlobalUserInfo* CGlobalUserInfo::GetInstance() {
-    static CGlobalUserInfo s_kGlobalUserInfo;
-    return m_pGlobalUserInfo;
-}
-
-CGlobalUserInfo::CGlobalUserInfo() {
-    m_pGlobalUserInfo = this;
-}
-
 void CGlobalUserInfo::ResetUserInfoData() {
     m_GlobalUserData = {};
     m_IndividualUserData = {};

@@ -3,6 +3,7 @@
 #include "plaza/FixedText.h"
 #include "plaza/GlobalUserData.h"
 #include "plaza/GlobalUserInfoSink.h"
+#include "ui/GxSingleton.h"
 #include "ui/UtilityText.h"
 
 #include <cstdint>
@@ -12,9 +13,9 @@
 // the personal-data and account answers and score changes on the game
 // server. All blocks are zero until then and after ResetUserInfoData().
 // Changes are announced to one listener through upPlayerInfo().
-class CGlobalUserInfo {
+class CGlobalUserInfo : public GxSingleton<CGlobalUserInfo> {
 public:
-    static CGlobalUserInfo* GetInstance();
+    static CGlobalUserInfo* GetInstance() { return Instance(); }
 
     void ResetUserInfoData();
 
@@ -68,12 +69,11 @@ public:
     void LoginSucess();
 
 private:
-    CGlobalUserInfo();
+    friend class GxSingleton<CGlobalUserInfo>;
+    CGlobalUserInfo() = default;
 
     tagGlobalUserData m_GlobalUserData{};
     tagIndividualUserData m_IndividualUserData{};
     tagUserInsureInfo m_UserInsureInfo{};
     GlobalUserInfoSink* m_pUserInfoSink = nullptr;  // not owned
-
-    static CGlobalUserInfo* m_pGlobalUserInfo;
 };

@@ -1,19 +1,5 @@
 #include "plaza/CParameterGlobal.h"
 
-CParameterGlobal* CParameterGlobal::s_pInstance = nullptr;
-
-CParameterGlobal* CParameterGlobal::shared() {
-    if (s_pInstance == nullptr) {
-        s_pInstance = new CParameterGlobal();
-    }
-    return s_pInstance;
-}
-
-void CParameterGlobal::purge() {
-    delete s_pInstance;
-    s_pInstance = nullptr;
-}
-
 CParameterGame* CParameterGlobal::GetParameterGame(tagGameKind* gameKind) {
     if (gameKind == nullptr) {
         return nullptr;

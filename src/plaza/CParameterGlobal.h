@@ -3,6 +3,7 @@
 #include "plaza/CParameterGame.h"
 #include "plaza/CParameterServer.h"
 #include "plaza/GameListRecords.h"
+#include "ui/GxSingleton.h"
 
 #include <cstdint>
 #include <map>
@@ -10,10 +11,9 @@
 
 // The client's settings, process-wide, with the per-kind and per-server
 // settings made on first demand. The defaults are the values in force.
-class CParameterGlobal {
+class CParameterGlobal : public GxSingleton<CParameterGlobal> {
 public:
-    static CParameterGlobal* shared();
-    static void purge();
+    static CParameterGlobal* shared() { return Instance(); }
 
     void LoadParameter() {}
     void SaveParameter() {}
@@ -29,10 +29,9 @@ public:
     bool m_bNotifyUserInOut = false;
 
 private:
+    friend class GxSingleton<CParameterGlobal>;
     CParameterGlobal() = default;
 
     std::map<uint16_t, std::unique_ptr<CParameterGame>> m_ParameterGameMap;
     std::map<uint16_t, std::unique_ptr<CParameterServer>> m_ParameterServerMap;
-
-    static CParameterGlobal* s_pInstance;
 };

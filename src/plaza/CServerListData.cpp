@@ -1,25 +1,5 @@
 #include "plaza/CServerListData.h"
 
-namespace {
-
-std::unique_ptr<CServerListData>& instance() {
-    static std::unique_ptr<CServerListData> list;
-    return list;
-}
-
-}  // namespace
-
-CServerListData* CServerListData::shared() {
-    if (!instance()) {
-        instance().reset(new CServerListData());
-    }
-    return instance().get();
-}
-
-void CServerListData::purge() {
-    instance().reset();
-}
-
 template <class Item>
 Item* CServerListData::find(ItemMap<Item>& map, unsigned short id) {
     auto found = map.find(id);

@@ -2,6 +2,7 @@
 
 #include "plaza/CGameListItem.h"
 #include "plaza/IServerListDataSink.h"
+#include "ui/GxSingleton.h"
 
 #include <map>
 #include <memory>
@@ -12,7 +13,7 @@
 // across logons. One listener hears of every change. Kind online counts
 // follow the sums of their servers' counts; getGameServerByKind() picks the
 // least crowded server of a kind for the game manager.
-class CServerListData {
+class CServerListData : public GxSingleton<CServerListData> {
 public:
     template <class Item>
     using ItemMap = std::map<unsigned short, std::unique_ptr<Item>>;
@@ -20,8 +21,7 @@ public:
     using KindPosition = ItemMap<CGameKindItem>::iterator;
     using ServerPosition = ItemMap<CGameServerItem>::iterator;
 
-    static CServerListData* shared();
-    static void purge();
+    static CServerListData* shared() { return Instance(); }
 
     // One listener at a time; not owned, may be null.
     void SetServerListDataSink(IServerListDataSink* sink) { m_pServerListDataSink = sink; }
@@ -73,6 +73,7 @@ public:
     size_t GetGameServerCount() const { return m_GameServerItemMap.size(); }
 
 private:
+    friend class GxSingleton<CServerListData>;
     CServerListData() = default;
 
     // The kind's count becomes the sum of its servers' counts; reported.

@@ -22,9 +22,9 @@ UserInfo::UserInfo() : m_kIndividualMission("", 0), m_kInGameServerInfo("", 0) {
 }
 
 UserInfo::~UserInfo() {
-    // The global data outlives this object; it must not call into it afterwards.
-    CGlobalUserInfo* global = CGlobalUserInfo::GetInstance();
-    if (global->getSink() == this) {
+    // The global data must not call into this object afterwards.
+    CGlobalUserInfo* global = CGlobalUserInfo::Existing();
+    if (global != nullptr && global->getSink() == this) {
         global->setSink(nullptr);
     }
 }

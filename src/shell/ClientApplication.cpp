@@ -5,9 +5,15 @@
 #include "engine/core/Node.h"
 #include "shell/GameManagerBase.h"
 #include "shell/OZGame.h"
+#include "ui/GxSingleton.h"
 
 #include <cstdlib>
 #include <ctime>
+
+ClientApplication::~ClientApplication() {
+    eng::Director::instance().purge();
+    GxSingletons::resetAll();
+}
 
 eng::WindowConfig ClientApplication::windowConfig() const {
     eng::WindowConfig config;

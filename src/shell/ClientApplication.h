@@ -10,6 +10,11 @@
 // on to the game-server manager once it exists.
 class ClientApplication final : public eng::Application {
 public:
+    // The end of the run in GxSingleton's exit order: the director is purged
+    // (the host did so already when it ran one), then every singleton is
+    // reset, newest first.
+    ~ClientApplication() override;
+
     // The engine's view (the window) is named "GameBase".
     eng::WindowConfig windowConfig() const override;
     // False when the main layer cannot be built.

@@ -53,8 +53,9 @@ bool OZGame::init() {
     parseScriptValues();
     scheduleUpdate();
     enableTouches();
-    delete WindowInfo::Existing();
-    new WindowInfo();
+    // A fresh one: it reads the values parsed just now.
+    WindowInfo::Reset();
+    WindowInfo::Instance();
     createSceneManager();
     return true;
 }

@@ -2,18 +2,7 @@
 
 #include "engine/core/Log.h"
 
-ScriptDataManager* ScriptDataManager::s_pInterface = nullptr;
-
-ScriptDataManager::ScriptDataManager() {
-    s_pInterface = this;
-}
-
-ScriptDataManager* ScriptDataManager::getInterface() {
-    if (s_pInterface == nullptr) {
-        new ScriptDataManager();
-    }
-    return s_pInterface;
-}
+ScriptDataManager::ScriptDataManager() = default;
 
 template <>
 ScriptDataManager::Table<int>& ScriptDataManager::S_LIST<int>() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Geometry.h"
+#include "ui/GxSingleton.h"
 
 #include <map>
 #include <string>
@@ -11,15 +12,15 @@
 // the client. Five independent tables, so one key may name an integer and a
 // text with different meanings. Within a table the first definition read
 // wins, which lets the region files that are parsed first override the
-// common file. One instance, created on first use and kept for the run;
+// common file. One instance (GxSingleton's rule), created on first use;
 // main thread only.
-class ScriptDataManager {
+class ScriptDataManager : public GxSingleton<ScriptDataManager> {
 public:
     template <class T>
     using Table = std::map<std::string, T, std::less<>>;
 
     // The single instance; created on first use.
-    static ScriptDataManager* getInterface();
+    static ScriptDataManager* getInterface() { return Instance(); }
 
     // The table for T: int, float, std::string, eng::Vec2 or eng::Size.
     template <class T>
@@ -57,10 +58,9 @@ public:
     static void logMissing(std::string_view key);
 
 private:
+    friend class GxSingleton<ScriptDataManager>;
     ScriptDataManager();
     static void logDuplicate(std::string_view key);
-
-    static ScriptDataManager* s_pInterface;
 
     Table<int> m_kIntValues;
     Table<float> m_kFloatValues;

@@ -4,6 +4,9 @@
 
 TimeNode::~TimeNode() {
     if (m_bUsed) {
-        TimeManager::Instance()->removeByPoint(this);
+        // No service: its timers went with it.
+        if (TimeManager* manager = TimeManager::Existing()) {
+            manager->removeByPoint(this);
+        }
     }
 }

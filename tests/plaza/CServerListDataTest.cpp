@@ -63,11 +63,11 @@ tagGameServer serverRecord(unsigned short serverId, unsigned short kindId, unsig
 class CServerListDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CServerListData::purge();
+        CServerListData::Reset();
         list = CServerListData::shared();
         list->SetServerListDataSink(&sink);
     }
-    void TearDown() override { CServerListData::purge(); }
+    void TearDown() override { CServerListData::Reset(); }
 
     void insertKind(unsigned short kindId, unsigned int online = 0) {
         const tagGameKind kind = kindRecord(kindId, online);

@@ -92,7 +92,7 @@ TEST(ClientSettingsTest, GameAndServerSettingsAreMadeOnceWithDefaults) {
     EXPECT_EQ(global->GetParameterServer(&server), parameterServer);
     EXPECT_STREQ(parameterServer->m_szPassword, "");
     EXPECT_EQ(global->GetParameterGame(nullptr), nullptr);
-    CParameterGlobal::purge();
+    CParameterGlobal::Reset();
 }
 
 struct ModuleNameCase {

@@ -30,7 +30,7 @@ protected:
     static void resetGlobals() {
         CGlobalUserInfo::GetInstance()->ResetUserInfoData();
         CGlobalUserInfo::GetInstance()->setSink(nullptr);
-        CServerListData::purge();
+        CServerListData::Reset();
     }
 
     // Starts the peer; missions connect to peerPort().
