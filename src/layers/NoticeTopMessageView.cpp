@@ -3,11 +3,6 @@
 #include "layers/NoticeMsg.h"
 #include "plaza/UserInfo.h"
 
-NoticeTopMessageView& NoticeTopMessageView::instance() {
-    static NoticeTopMessageView view;
-    return view;
-}
-
 void NoticeTopMessageView::ShowTopMsg(const std::string& text, float seconds) {
     NoticeMsg::Instance()->ShowTopMsg(text, seconds);
 }
