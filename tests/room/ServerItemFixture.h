@@ -67,7 +67,7 @@ protected:
         global->setPassword(kPassword);
         global->setHeadHttp(kHeadHttp);
         DF::shared()->init(kKindID, 4, 0x06060003, "mahjong");
-        CParameterGlobal::purge();
+        CParameterGlobal::Reset();
         item = std::make_unique<CServerItem>();
         item->SetServerItemSink(&itemSink);
         item->SetStringMessageSink(&stringSink);
@@ -82,7 +82,7 @@ protected:
             peer->release();
         }
         userInfo.reset();
-        CParameterGlobal::purge();
+        CParameterGlobal::Reset();
         log.reset();
         PlazaFixture::TearDown();
     }
