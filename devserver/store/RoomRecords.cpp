@@ -6,12 +6,21 @@
 namespace devserver {
 
 bool RoomRecords::storeRoom(const RoomRecord& room) {
+    auto lock = m_rDb.lock();
+    return insertRoom(room);
+}
+
+bool RoomRecords::storeGame(const GameRecord& game) {
+    auto lock = m_rDb.lock();
+    return insertGame(game);
+}
+
+bool RoomRecords::insertRoom(const RoomRecord& room) {
     ByteWriter date;
     for (uint16_t value : room.date) {
         date.u16(value);
     }
     std::string dateBytes(date.bytes().begin(), date.bytes().end());
-    auto lock = m_rDb.lock();
     Statement s(
         m_rDb.handle(),
         "INSERT OR REPLACE INTO rooms (record_id, creator_id, room_number, nick0, nick1, nick2, nick3, "
@@ -27,8 +36,7 @@ bool RoomRecords::storeRoom(const RoomRecord& room) {
     return s.run();
 }
 
-bool RoomRecords::storeGame(const GameRecord& game) {
-    auto lock = m_rDb.lock();
+bool RoomRecords::insertGame(const GameRecord& game) {
     Statement s(m_rDb.handle(),
                 "INSERT OR REPLACE INTO games (record_id, game_time, replay_key, second_value, third_value, "
                 "hand0, hand1, hand2, hand3, rights, list_a, list_b) "

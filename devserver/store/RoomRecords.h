@@ -47,6 +47,9 @@ public:
 
     bool storeRoom(const RoomRecord& room);
     bool storeGame(const GameRecord& game);
+    // The same inside a transaction of the caller's, who holds the database's lock().
+    bool insertRoom(const RoomRecord& room);
+    bool insertGame(const GameRecord& game);
 
     // The rooms `userId` sat in since `since` (seconds since 1970), newest first, at most `limit`.
     std::vector<RoomListEntry> roomsOf(uint32_t userId, int64_t since, int limit);
