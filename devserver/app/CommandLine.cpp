@@ -20,6 +20,17 @@ bool seconds(const std::string& text, double& out) {
     return !text.empty() && end == text.c_str() + text.size() && out > 0 && out < 1e7;
 }
 
+// Seconds, 0 allowed, as milliseconds.
+bool delay(const std::string& text, std::chrono::milliseconds& out) {
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !(value >= 0) || value >= 1e7) {
+        return false;
+    }
+    out = std::chrono::milliseconds(static_cast<long long>(value * 1000 + 0.5));
+    return true;
+}
+
 // "ID=HOST:PORT"
 bool gameServer(const std::string& text, ListedGameServer& out) {
     size_t equals = text.find('=');
@@ -79,6 +90,16 @@ on SIGINT or SIGTERM. State is kept in DIR/devserver.sqlite.
   --game-server ID=HOST:PORT
                           list a game server (id 1..89 hosts rooms (ID+10)*10000 ...);
                           repeatable
+  --game-servers N        run N game servers, ids 1..N, on ports the system chooses
+                          (default 1; 0 for none)
+  --game-keepalive S      keep-alive period of game connections (default 5)
+  --bot-delay S           bots take a room's empty chairs this long after it opens (default 2)
+  --bot-think S           a bot's pause before each move (default 0.8)
+  --turn-timeout S        a player's turn, offer or ready ends after this long: the
+                          drawn tile goes out, offers are passed (default 20; 0 waits)
+  --vote-timeout S        a silent chair agrees to a dismissal after this long (default 30)
+  --seed N                deal from this seed: the same seed repeats deals, magic
+                          tiles and bot choices (default: random)
   --help                  print this text and exit
 )";
 }
@@ -135,6 +156,22 @@ bool parseCommandLine(int argc, char** argv, Options& options, std::string& erro
             ListedGameServer server;
             ok = gameServer(value, server);
             options.gameServers.push_back(server);
+        } else if (option == "--game-servers") {
+            ok = number(value, 0, 89, n);
+            options.game.serverCount = static_cast<int>(n);
+        } else if (option == "--game-keepalive") {
+            ok = delay(value, options.game.keepAlive) && options.game.keepAlive.count() > 0;
+        } else if (option == "--bot-delay") {
+            ok = delay(value, options.game.botDelay);
+        } else if (option == "--bot-think") {
+            ok = delay(value, options.game.botThink);
+        } else if (option == "--turn-timeout") {
+            ok = delay(value, options.game.turnTimeout);
+        } else if (option == "--vote-timeout") {
+            ok = delay(value, options.game.voteTimeout);
+        } else if (option == "--seed") {
+            ok = number(value, 0, 0xFFFFFFFFLL, n);
+            options.game.seed = static_cast<uint32_t>(n);
         } else {
             error = "unknown option: " + option;
             return false;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "devserver/game/GameOptions.h"
 #include "devserver/logon/GameServerDirectory.h"
 
 // The options of mahjong-devserver, parsed from argv. Ports left unset come
@@ -26,6 +27,7 @@ struct Options {
     int memberOrder = 1;
     std::vector<std::pair<std::string, std::string>> notices;  // key, UTF-8 text
     std::vector<ListedGameServer> gameServers;
+    game::GameOptions game;
 };
 
 // False with a message in `error` for an unknown option or a bad value.

@@ -89,6 +89,9 @@ bool DevServer::start(std::string& error) {
 
     // Listening on every address, the server hands out the deployment's logon address.
     std::string publicHost = m_kOptions.host == "0.0.0.0" ? m_kDeployment.logonAddress : m_kOptions.host;
+    if (!startGameServers(publicHost, error)) {
+        return false;
+    }
     HttpContent content{publicHost, 2, {}};
     for (const std::string& page : {m_kDeployment.landingPage, m_kDeployment.downloadPage}) {
         if (std::optional<std::string> path = localPath(page, m_kDeployment.configServerAddress)) {
@@ -107,6 +110,28 @@ bool DevServer::start(std::string& error) {
     return true;
 }
 
+bool DevServer::startGameServers(const std::string& publicHost, std::string& error) {
+    m_pGameClock = std::make_unique<game::LoopGameClock>(*m_pTcp);
+    game::GameServiceParts parts{m_kDatabase,    *m_pAccounts, *m_pRecords,
+                                 m_kGameServers, m_kSeats,     *m_pGameClock};
+    m_pGames = std::make_unique<game::GameService>(parts, m_kOptions.game);
+    if (!m_pGames->prepare(error)) {
+        return false;
+    }
+    for (size_t i = 0; i < m_pGames->count(); ++i) {
+        game::GameServer& server = m_pGames->server(i);
+        int port = m_pTcp->listen(
+            "game " + std::to_string(server.id()), m_kOptions.host, 0, m_kDeployment.cipher,
+            [&server] { return server.newConnection(); }, error);
+        if (port == 0) {
+            return false;
+        }
+        m_pGames->listed(i, publicHost, static_cast<uint16_t>(port));
+        log("game server %u on %s:%d", server.id(), m_kOptions.host.c_str(), port);
+    }
+    return true;
+}
+
 void DevServer::stop() {
     if (m_kTcpThread.joinable()) {
         m_pTcp->stop();
@@ -119,7 +144,8 @@ void DevServer::stop() {
 
 std::string DevServer::addressLine() const {
     return "{\"host\":\"" + m_kOptions.host + "\",\"logon_port\":" + std::to_string(m_nLogonPort) +
-           ",\"http_port\":" + std::to_string(m_pHttp ? m_pHttp->port() : 0) + "}";
+           ",\"http_port\":" + std::to_string(m_pHttp ? m_pHttp->port() : 0) + "," +
+           (m_pGames ? m_pGames->addressJson() : "\"game_servers\":[]") + "}";
 }
 
 }  // namespace devserver

@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "devserver/app/CommandLine.h"
+#include "devserver/game/GameService.h"
+#include "devserver/game/LoopGameClock.h"
 #include "devserver/http/HttpService.h"
 #include "devserver/logon/LogonService.h"
 #include "devserver/net/TcpServer.h"
@@ -30,7 +32,7 @@ public:
     bool start(std::string& error);
     void stop();
 
-    // {"host":"127.0.0.1","logon_port":N,"http_port":N}
+    // {"host":"127.0.0.1","logon_port":N,"http_port":N,"game_servers":[{"id":1,"port":N}]}
     std::string addressLine() const;
 
     TcpServer& tcp() { return *m_pTcp; }
@@ -39,6 +41,8 @@ public:
     RoomRecords& records() { return *m_pRecords; }
 
 private:
+    bool startGameServers(const std::string& publicHost, std::string& error);
+
     Options m_kOptions;
     DeploymentFile m_kDeployment;
     StateDatabase m_kDatabase;
@@ -51,6 +55,9 @@ private:
     std::unique_ptr<OAuthStandIn> m_pOAuth;
     std::unique_ptr<LogonService> m_pLogon;
     std::unique_ptr<HttpService> m_pHttp;
+    // The game servers outlive the loop, whose connections hold their handlers.
+    std::unique_ptr<game::LoopGameClock> m_pGameClock;
+    std::unique_ptr<game::GameService> m_pGames;
     std::unique_ptr<TcpServer> m_pTcp;
     std::thread m_kTcpThread;
     int m_nLogonPort = 0;

@@ -12,7 +12,7 @@ struct GameOptions {
     int serverCount = 1;
     std::chrono::milliseconds keepAlive{5000};
     std::chrono::milliseconds botDelay{2000};
-    std::chrono::milliseconds botThink{600};
+    std::chrono::milliseconds botThink{800};
     std::chrono::milliseconds turnTimeout{20000};  // zero: a human's turn waits for ever
     std::chrono::milliseconds voteTimeout{30000};
     std::chrono::milliseconds gangTouTimeout{11000};

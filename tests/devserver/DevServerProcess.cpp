@@ -70,11 +70,18 @@ bool DevServerProcess::start() {
     }
     ::close(out[1]);
     FILE* stream = fdopen(out[0], "r");
-    char line[256] = {};
+    char line[1024] = {};
     bool read = std::fgets(line, sizeof line, stream) != nullptr;
     std::fclose(stream);
+    m_kAddressLine = line;
     return read && std::sscanf(line, "{\"host\":\"127.0.0.1\",\"logon_port\":%d,\"http_port\":%d}",
                                &m_nLogonPort, &m_nHttpPort) == 2;
+}
+
+int DevServerProcess::gamePort(int id) const {
+    std::string key = "{\"id\":" + std::to_string(id) + ",\"port\":";
+    size_t at = m_kAddressLine.find(key);
+    return at == std::string::npos ? 0 : std::atoi(m_kAddressLine.c_str() + at + key.size());
 }
 
 int DevServerProcess::terminate(int signal) {

@@ -25,6 +25,8 @@ public:
 
     int logonPort() const { return m_nLogonPort; }
     int httpPort() const { return m_nHttpPort; }
+    // The port of game server `id` from the address line; 0 when it is not listed.
+    int gamePort(int id) const;
     const std::string& dataDir() const { return m_kDataDir; }
     // Everything the process wrote to stderr so far (its log), across restarts.
     std::string log() const;
@@ -36,4 +38,5 @@ private:
     int m_nPid = -1;
     int m_nLogonPort = 0;
     int m_nHttpPort = 0;
+    std::string m_kAddressLine;
 };

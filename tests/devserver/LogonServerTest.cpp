@@ -16,7 +16,8 @@ protected:
         m_pServer = std::make_unique<DevServerProcess>(std::move(arguments));
         ASSERT_TRUE(m_pServer->start());
     }
-    void SetUp() override { startWith({}); }
+    // The logon side alone: the game servers' own listing is tested with them.
+    void SetUp() override { startWith({"--game-servers", "0"}); }
     int port() const { return m_pServer->logonPort(); }
 
     int64_t roomCardsOf(uint32_t id) {
@@ -210,7 +211,7 @@ TEST_F(LogonServerTest, RecordsAreEmptyUntilAGameServerStoresARoom) {
 
 TEST_F(LogonServerTest, ServerListNamesGameServersByRoomNumberRule) {
     m_pServer.reset();
-    startWith({"--game-server", "2=127.0.0.1:4321"});
+    startWith({"--game-servers", "0", "--game-server", "2=127.0.0.1:4321"});
     std::vector<Packet> replies = signIn(port(), "openid-a", "pa").replies;
     ASSERT_EQ(replies.size(), 6u);
     const std::vector<uint8_t>& server = replies[2].payload;
