@@ -176,6 +176,9 @@ bool GameServer::onLogon(GameConnection& connection, const Packet& packet) {
     user->gameOption = false;
     connection.userId = user->userId;
     log("game server %u: logon of user %u from %s", m_uId, user->userId, connection.peerAddress().c_str());
+    if (user->room != nullptr) {
+        user->status = user->room->onlineStatus(*user);
+    }
     sendLogonReplies(*user);
     if (user->room != nullptr) {
         user->room->onOnline(*user);

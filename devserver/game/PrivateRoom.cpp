@@ -200,10 +200,13 @@ void PrivateRoom::onOffline(GameUser& user) {
     m_rServer.setStatus(user, user.table, user.chair, kStatusOffline);
 }
 
-void PrivateRoom::onOnline(GameUser& user) {
+uint8_t PrivateRoom::onlineStatus(const GameUser& user) const {
     bool playing = m_eState == State::Playing || m_eState == State::ChoosingGangTou;
-    uint8_t status = playing ? kStatusPlaying : m_aReady[user.chair] ? kStatusReady : kStatusSeated;
-    m_rServer.setStatus(user, user.table, user.chair, status);
+    return playing ? kStatusPlaying : m_aReady[user.chair] ? kStatusReady : kStatusSeated;
+}
+
+void PrivateRoom::onOnline(GameUser& user) {
+    m_rServer.setStatus(user, user.table, user.chair, onlineStatus(user));
 }
 
 void PrivateRoom::setStatusAll(uint8_t status) {
@@ -688,15 +691,16 @@ void PrivateRoom::voteOf(int chair, bool agree) {
     if (!m_bVoting) {
         return;
     }
-    if (m_aVotes[chair] == 0) {
-        m_aVotes[chair] = agree ? 1 : 2;
-        sendVote();
-    }
     if (!agree) {
+        m_aVotes[chair] = 2;
         m_bVoting = false;
         ++m_uVoteGeneration;
         sendVote();
         return;
+    }
+    if (m_aVotes[chair] == 0) {
+        m_aVotes[chair] = 1;
+        sendVote();
     }
     if (std::all_of(m_aVotes.begin(), m_aVotes.end(), [](uint8_t vote) { return vote == 1; })) {
         log("room %u: dismissed by all", number());

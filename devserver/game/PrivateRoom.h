@@ -62,6 +62,8 @@ public:
     void onVoice(GameUser& user, std::span<const uint8_t> payload);
     void onOffline(GameUser& user);
     void onOnline(GameUser& user);
+    // The status a player gets back when it logs on again.
+    uint8_t onlineStatus(const GameUser& user) const;
     // The users at the table, by chair (null for an empty chair).
     GameUser* at(int chair) const;
 
