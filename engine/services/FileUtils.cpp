@@ -249,7 +249,7 @@ std::string FileUtils::writablePath(std::string_view name) {
     return dir + std::string(name);
 }
 
-bool FileUtils::writeFile(std::string_view name, const void* data, size_t size) {
+bool FileUtils::writeFile(std::string_view name, const void* data, size_t size, Durability durability) {
     std::string path = writablePath(name);
     if (path.empty()) {
         return false;
@@ -267,7 +267,8 @@ bool FileUtils::writeFile(std::string_view name, const void* data, size_t size) 
         log("FileUtils: cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
         return false;
     }
-    bool ok = writeAll(fd, static_cast<const unsigned char*>(data), size) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, static_cast<const unsigned char*>(data), size) &&
+              (durability == Durability::Cached || ::fsync(fd) == 0);
     int savedErrno = errno;
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(temp.c_str(), path.c_str()) == 0) {

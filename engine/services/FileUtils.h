@@ -66,7 +66,12 @@ public:
     // Replaces the file `name` in the writable directory with `data`; the old
     // contents stay whole until the new ones are complete. False (and a log
     // line) when the name is refused or the write fails.
-    bool writeFile(std::string_view name, const void* data, size_t size);
+    // Synced returns once the data is on the disk (settings, records);
+    // Cached leaves that to the system, for files that can be fetched again
+    // (downloaded pictures), where waiting for the disk would cost a frame.
+    enum class Durability { Synced, Cached };
+    bool writeFile(std::string_view name, const void* data, size_t size,
+                   Durability durability = Durability::Synced);
     bool writeFile(std::string_view name, std::string_view text) {
         return writeFile(name, text.data(), text.size());
     }

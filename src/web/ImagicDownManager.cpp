@@ -218,11 +218,13 @@ bool ImagicDownManager::savePicture(const eng::HttpResponse& response, const std
     if (image == nullptr) {
         return false;
     }
-    // The bytes as received: they decode to this picture, and re-encoding would cost a frame.
+    // The bytes as received: they decode to this picture, and re-encoding would
+    // cost a frame. Not synced: a file lost in a crash is only downloaded again.
     eng::FileUtils& files = eng::FileUtils::instance();
     const std::string dir = files.writableDir();
     if (dir.empty() || path.compare(0, dir.size(), dir) != 0 ||
-        !files.writeFile(std::string_view(path).substr(dir.size()), body.data(), body.size())) {
+        !files.writeFile(std::string_view(path).substr(dir.size()), body.data(), body.size(),
+                         eng::FileUtils::Durability::Cached)) {
         eng::log("ImagicDownManager: cannot save %s as %s", url.c_str(), path.c_str());
         return false;
     }

@@ -136,6 +136,18 @@ TEST_F(FileUtilsTest, WritesReplacesAndRemovesFilesInTheWritableDir) {
     EXPECT_FALSE(files.removeFile("1234")) << "nothing left to remove";
 }
 
+TEST_F(FileUtilsTest, CachedWritesReplaceTheFileTheSameWay) {
+    const std::string picture("\x89PNG\0data", 9);
+    ASSERT_TRUE(files.writeFile("7Idex99.png", "old", 3, FileUtils::Durability::Cached));
+    ASSERT_TRUE(
+        files.writeFile("7Idex99.png", picture.data(), picture.size(), FileUtils::Durability::Cached));
+    EXPECT_EQ(files.readText(data / "store/7Idex99.png"), picture);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data / "store"), {}), 1)
+        << "no temporary file is left behind";
+    EXPECT_FALSE(files.writeFile("../7Idex99.png", "x", 1, FileUtils::Durability::Cached))
+        << "names are checked";
+}
+
 TEST_F(FileUtilsTest, AWriteThatFailsLeavesTheOldFile) {
     ASSERT_TRUE(files.writeFile("keep", "old"));
     std::filesystem::create_directories(data / "store/blocked");
