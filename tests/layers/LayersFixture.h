@@ -7,6 +7,7 @@
 #include "ui/NodeFixture.h"
 #include "ui/WidgetFun.h"
 #include "ui/WidgetManager.h"
+#include "web/ImagicDownManager.h"
 
 #include <cstdlib>
 
@@ -24,6 +25,8 @@ protected:
         scene->setContentSize(kDesign);
     }
     void TearDown() override {
+        // What a layer made on first use (the download manager of a player panel).
+        ImagicDownManager::Reset();
         WidgetManager::clearButtonCB();
         eng::TextureCache::instance().removeAllTextures();
         NodeFixture::TearDown();

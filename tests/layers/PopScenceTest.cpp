@@ -180,7 +180,6 @@ TEST_F(PopScenceTest, PlayerInformationHeadComesThroughTheDownloadManager) {
                           [](eng::Color4B c) { return c.r == 10 && c.g == 200 && c.b == 30; }),
               9000)
         << "the head, 132 x 132 around (470, 370)";
-    ImagicDownManager::Existing()->release();
 }
 
 TEST_F(PopScenceTest, ScreenshotShowsTheTwoButtonDialogOverAScreen) {
