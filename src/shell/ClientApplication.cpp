@@ -3,7 +3,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "shell/GameManagerBase.h"
+#include "room/GameManagerBase.h"
 #include "shell/OZGame.h"
 #include "ui/GxSingleton.h"
 

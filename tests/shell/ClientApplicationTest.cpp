@@ -4,7 +4,7 @@
 #include "engine/core/Node.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/services/FileUtils.h"
-#include "shell/GameManagerBase.h"
+#include "room/GameManagerBase.h"
 #include "shell/OZGame.h"
 #include "shell/WindowInfo.h"
 #include "ui/ScriptData.h"
@@ -27,6 +27,8 @@ namespace fs = std::filesystem;
 // Counts what the shell forwards to it.
 class CountingGameManager final : public GameManagerBase {
 public:
+    IClientKernelSink* CreateGame(unsigned short) override { return nullptr; }
+    void loadGameBaseData(unsigned short) override {}
     void applicationDidEnterBackground() override { ++background; }
     void applicationWillEnterForeground() override { ++foreground; }
     int background = 0;
