@@ -18,6 +18,11 @@ public:
     static constexpr int kMahjongPlayers = 4;
     static constexpr int kMahjongVersion = 0x06060003;
 
+    // The manager's own singleton, not the base's registration.
+    using GxSingleton<OZGameManager>::Instance;
+    using GxSingleton<OZGameManager>::Existing;
+    using GxSingleton<OZGameManager>::Reset;
+
     using TableMaker = std::function<IGameTable*()>;
     // Registers the table of a game kind; a later registration replaces it.
     static void registerGameTable(unsigned short kindID, TableMaker maker);
