@@ -64,6 +64,8 @@ public:
     void onOnline(GameUser& user);
     // The status a player gets back when it logs on again.
     uint8_t onlineStatus(const GameUser& user) const;
+    // The hand in play; null between hands.
+    const mahjong::MahjongHand* hand() const { return m_pHand.get(); }
     // The users at the table, by chair (null for an empty chair).
     GameUser* at(int chair) const;
 

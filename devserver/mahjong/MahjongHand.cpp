@@ -635,6 +635,20 @@ void MahjongHand::finish() {
     toAll(kSubGameEndInfoEx, bytesOf(m_kResult.infoEx));
 }
 
+size_t MahjongHand::tileCount() const {
+    size_t total = m_kWall.remaining() + (m_kRule.magic != 0 ? 1 : 0);
+    for (const HandSeat& seat : m_aSeats) {
+        for (uint8_t c : seat.held) {
+            total += c;
+        }
+        for (const CMD_WeaveItem& weave : seat.weaves) {
+            total += weave.cbWeaveKind == kGang ? 4 : 3;
+        }
+        total += seat.pond.size() + seat.flowers.size();
+    }
+    return total;
+}
+
 uint8_t MahjongHand::offerTo(int chair) const {
     if (m_ePhase == HandPhase::Discard && chair == m_nCurrent) {
         return m_cbSelfMask;

@@ -93,6 +93,10 @@ public:
     size_t wallLeft() const { return m_kWall.drawable(); }
     size_t wallRemaining() const { return m_kWall.remaining(); }
     const HandResult& result() const { return m_kResult; }
+    // Every tile of the set, wherever it is now: held, melded, in a pond, set
+    // aside as a flower, turned as the magic tile or still in the wall. 144
+    // unless a tile was lost or doubled.
+    size_t tileCount() const;
 
     // The reconnection snapshot from `chair`'s view; `totals` are the room's scores so far.
     CMD_S_StatusPlay snapshot(int chair, const std::array<int64_t, kChairs>& totals) const;

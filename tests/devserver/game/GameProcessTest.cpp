@@ -10,6 +10,8 @@
 #include "devserver/LogonSession.h"
 #include "devserver/game/GameHarness.h"
 #include "devserver/game/TableDriver.h"
+#include "devserver/store/StateDatabase.h"
+#include "devserver/store/Statement.h"
 
 using namespace logon_requests;
 using devserver::Packet;
@@ -186,6 +188,87 @@ TEST_F(GameProcessTest, KeepAlivesArriveOnTimeWhileTheClientIsBusy) {
         client->receive(std::chrono::milliseconds(50));
     }
     EXPECT_GE(client->keepAlivesAnswered(), 4);
+}
+
+// Sums over the state file of a stopped server.
+struct Ledger {
+    int64_t cardsSpent = 0;  // initial cards of the players minus their balances
+    int64_t storedRooms = 0;
+    int64_t openRooms = 0;
+    int64_t roomsStoredInPart = 0;
+};
+
+Ledger readLedger(const std::string& dataDir, const std::vector<uint32_t>& players, int64_t initial) {
+    devserver::StateDatabase db;
+    std::string error;
+    Ledger ledger;
+    if (!db.open(dataDir + "/devserver.sqlite", error)) {
+        ADD_FAILURE() << error;
+        return ledger;
+    }
+    auto lock = db.lock();
+    for (uint32_t id : players) {
+        devserver::Statement s(db.handle(), "SELECT room_cards FROM accounts WHERE user_id = ?1");
+        s.bind(1, id);
+        ledger.cardsSpent += s.row() ? initial - s.integer(0) : 0;
+    }
+    devserver::Statement rooms(db.handle(), "SELECT record_id, game_times FROM rooms");
+    while (rooms.row()) {
+        ++ledger.storedRooms;
+        std::string times = rooms.text(1);
+        int64_t listed = times.empty() ? 0 : std::count(times.begin(), times.end(), '|') + 1;
+        devserver::Statement games(db.handle(), "SELECT COUNT(*) FROM games WHERE record_id = ?1");
+        games.bind(1, rooms.integer(0));
+        ledger.roomsStoredInPart += games.row() && games.integer(0) == listed ? 0 : 1;
+    }
+    devserver::Statement open(db.handle(), "SELECT COUNT(*) FROM open_rooms");
+    ledger.openRooms = open.row() ? open.integer(0) : -1;
+    return ledger;
+}
+
+TEST_F(GameProcessTest, AKillWhileTwentyRoomsPlayLosesNoCardAndStoresNoRoomInPart) {
+    m_pServer.reset();
+    startWith({"--bot-delay", "0", "--bot-think", "0", "--turn-timeout", "0.02", "--seed", "4"});
+    std::vector<uint32_t> players;
+    std::vector<std::unique_ptr<WireTestClient>> clients;
+    for (int n = 0; n < 20; ++n) {
+        std::string name = "crash-" + std::to_string(n);
+        SignedIn player = signIn(m_pServer->logonPort(), "openid-" + name, "union-" + name);
+        auto client = tableClient(player.userId, "union-" + name);
+        ASSERT_TRUE(client);
+        client->send(10, 402, createRequest(0, 0));
+        client->send(100, 1, gameOptionRequest());
+        players.push_back(player.userId);
+        clients.push_back(std::move(client));
+    }
+    // The players say ready and choose, and leave every turn to the time-out.
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    while (std::chrono::steady_clock::now() < end) {
+        for (auto& client : clients) {
+            if (std::optional<Packet> p = client->receive(std::chrono::milliseconds(1))) {
+                if (p->main == 100 && p->sub == 2) {
+                    client->send(100, 2, {});
+                } else if (p->main == 200 && p->sub == 131) {
+                    std::vector<uint8_t> one = {1};
+                    client->send(200, 6, one);
+                }
+            }
+        }
+    }
+    m_pServer->kill();
+    Ledger killed = readLedger(m_pServer->dataDir(), players, 10);
+    EXPECT_EQ(killed.cardsSpent, killed.storedRooms + killed.openRooms)
+        << "every card spent pays for a stored or an open room";
+    EXPECT_EQ(killed.storedRooms + killed.openRooms, 20);
+    EXPECT_EQ(killed.roomsStoredInPart, 0);
+    EXPECT_GT(killed.openRooms, 0) << "the kill came while rooms played";
+
+    ASSERT_TRUE(m_pServer->start());
+    ASSERT_EQ(m_pServer->terminate(), 0);
+    Ledger restarted = readLedger(m_pServer->dataDir(), players, 10);
+    EXPECT_EQ(restarted.openRooms, 0);
+    EXPECT_EQ(restarted.cardsSpent, restarted.storedRooms) << "the open rooms were refunded";
+    EXPECT_EQ(restarted.storedRooms, killed.storedRooms);
 }
 
 }  // namespace

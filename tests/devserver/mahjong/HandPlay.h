@@ -58,21 +58,3 @@ inline bool playWithBots(devserver::mahjong::MahjongHand& hand) {
     }
     return hand.phase() == HandPhase::Ended;
 }
-
-// All tiles accounted for: held, melded, in the ponds, set aside as flowers,
-// the magic indicator and the rest of the wall.
-inline size_t tilesAccountedFor(const devserver::mahjong::MahjongHand& hand) {
-    using namespace devserver::mahjong;
-    size_t total = hand.wallRemaining() + 1;
-    for (int chair = 0; chair < kChairs; ++chair) {
-        const HandSeat& seat = hand.seat(chair);
-        for (uint8_t c : seat.held) {
-            total += c;
-        }
-        for (const CMD_WeaveItem& w : seat.weaves) {
-            total += w.cbWeaveKind == kGang ? 4 : 3;
-        }
-        total += seat.pond.size() + seat.flowers.size();
-    }
-    return total;
-}

@@ -42,7 +42,7 @@ TEST(MahjongHandTest, TwoHundredBotHandsKeepTheRulesOfTheTable) {
         PlayedHand played(seeds.next() | uint64_t{seeds.next()} << 31, n % 4);
         const MahjongHand& hand = *played.hand;
         ASSERT_TRUE(played.ended) << "hand " << n;
-        EXPECT_EQ(tilesAccountedFor(hand), kWallSize) << "hand " << n;
+        EXPECT_EQ(hand.tileCount(), kWallSize) << "hand " << n;
         const HandResult& result = hand.result();
         int64_t sum = 0;
         for (int64_t s : result.scores) {
