@@ -190,6 +190,9 @@ struct OwnTiles {
     std::vector<uint8_t> discards;
     uint8_t magic = 0;
     std::array<int, 4> flowers{};
+    int wall = 0;  // as the table counts it: the deal's count, less every draw and replaced flower
+    std::array<int, 4> weaves{};
+    std::array<std::vector<uint8_t>, 4> pengs;
     void see(const Packet& p, uint16_t chair) {
         if (p.main != 200) {
             return;
@@ -200,9 +203,22 @@ struct OwnTiles {
             magic = b[0];
         } else if (p.sub == 100) {
             tiles.assign(b.begin() + 9, b.begin() + 9 + 13);
-        } else if (p.sub == 102 && (b[3] | b[4] << 8) == chair && b[0] != 0) {
-            tiles.push_back(b[0]);
+            wall = b[65];
+        } else if (p.sub == 102) {
+            wall -= b[0] != 0 ? 1 : 0;
+            if ((b[3] | b[4] << 8) == chair && b[0] != 0) {
+                tiles.push_back(b[0]);
+            }
+        } else if (p.sub == 105) {
+            std::vector<uint8_t>& own = pengs[who];
+            auto peng = std::find(own.begin(), own.end(), b[5]);
+            bool added = b[4] == 0x10 && peng != own.end();
+            weaves[who] += added ? 0 : 1;
+            if (b[4] == 0x08) {
+                own.push_back(b[5]);
+            }
         } else if (p.sub == 121) {
+            wall -= b[2] - flowers[who];
             flowers[who] = b[2];
             if (who == chair) {
                 for (int k = 0; k < 14 && b[3 + k] != 0; ++k) {
@@ -275,8 +291,12 @@ TEST_F(GameRoomProcessTest, AReconnectedPlayerGetsItsSeatAndASnapshotOfTheHand) 
     EXPECT_EQ(held, expected);
     std::vector<uint8_t> pond(s.begin() + 58, s.begin() + 58 + s[54]);
     EXPECT_EQ(pond, own.discards);
+    EXPECT_EQ(s[14], own.wall) << "tiles left in the wall";
     for (int c = 0; c < 4; ++c) {
         EXPECT_EQ(s[400 + c], own.flowers[c]) << "flowers of chair " << c;
+        EXPECT_EQ(s[316 + c], own.weaves[c]) << "weaves of chair " << c;
+        EXPECT_EQ(std::count(s.begin() + 19 + 8 * c, s.begin() + 27 + 8 * c, 0), 8)
+            << "no total before the first hand ends";
     }
     int users = 0;
     for (const Packet& p : scene) {

@@ -207,3 +207,136 @@ TEST(GameRoomTest, TheSameSeedDealsAndPlaysTheSameRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first packet `main`/`sub` among `packets`, or null.
+const Packet* find(const std::vector<Packet>& packets, uint16_t main, uint16_t sub) {
+    auto at = std::find_if(packets.begin(), packets.end(),
+                           [&](const Packet& p) { return p.main == main && p.sub == sub; });
+    return at == packets.end() ? nullptr : &*at;
+}
+
+// A creator in a room of bots, ready, its gang-tou left to the time-out.
+struct SilentCreator {
+    GameHarness harness;
+    uint32_t id;
+    std::unique_ptr<HarnessClient> client;
+
+    explicit SilentCreator(GameOptions options) : harness(options) {
+        id = harness.account("silent", "silent-password");
+        client = harness.connect();
+        client->logon(id, "silent-password");
+        client->request(10, 402, createRequest(0, 0));
+        client->request(100, 1, gameOptionRequest());
+        harness.clock().advance(2000ms);
+        client->take();
+        client->request(100, 2, {});
+    }
+};
+
+TEST(GameTimeoutTest, ASilentGangTouChoiceIsOneAfterElevenSeconds) {
+    GameOptions options = quickOptions(21);
+    SilentCreator table(options);
+    std::vector<Packet> asked = table.client->take();
+    ASSERT_NE(find(asked, 200, 131), nullptr);
+    table.harness.clock().advance(10900ms);
+    EXPECT_EQ(find(table.client->take(), 200, 132), nullptr) << "not before 11 s";
+    table.harness.clock().advance(200ms);
+    std::vector<Packet> chosen = table.client->take();
+    const Packet* result = find(chosen, 200, 132);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->payload[0], 1) << "chair 0 gets 1";
+    EXPECT_NE(find(chosen, 200, 130), nullptr) << "the first hand starts";
+}
+
+TEST(GameTimeoutTest, ASilentTurnLetsTheDrawnTileGoAndASilentReadyIsAskedAgain) {
+    GameOptions options = quickOptions(22);
+    options.turnTimeout = 20000ms;
+    SilentCreator table(options);
+    table.client->request(200, 6, {2});
+    std::vector<Packet> start = table.client->take();
+    const Packet* draw = nullptr;
+    for (const Packet& p : start) {
+        if (p.main == 200 && p.sub == 102 && (p.payload[3] | p.payload[4] << 8) == 0) {
+            draw = &p;
+        }
+    }
+    ASSERT_NE(draw, nullptr) << "the banker's 14th tile";
+    uint8_t drawn = draw->payload[0];
+    for (const Packet& p : start) {
+        if (p.main == 200 && p.sub == 121 && (p.payload[0] | p.payload[1] << 8) == 0 && p.payload[33] == 0) {
+            for (int k = 0; k < 14 && p.payload[17 + k] != 0; ++k) {
+                drawn = p.payload[17 + k];
+            }
+        }
+    }
+    table.harness.clock().advance(19900ms);
+    EXPECT_EQ(find(table.client->take(), 200, 101), nullptr) << "the turn waits its time";
+    table.harness.clock().advance(200ms);
+    std::vector<Packet> after = table.client->take();
+    const Packet* out = find(after, 200, 101);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->payload[0] | out->payload[1] << 8, 0);
+    EXPECT_EQ(out->payload[2], drawn) << "the drawn tile goes out";
+
+    // Every later turn times out too; after the hand the silent player is asked again.
+    for (int i = 0; i < 400 && find(after, 200, 117) == nullptr; ++i) {
+        table.harness.clock().advance(20000ms);
+        std::vector<Packet> more = table.client->take();
+        after.insert(after.end(), more.begin(), more.end());
+    }
+    ASSERT_NE(find(after, 200, 117), nullptr) << "the hand ends with its silent player";
+    table.harness.clock().advance(20100ms);
+    EXPECT_NE(find(table.client->take(), 100, 2), nullptr) << "ready asked again";
+}
+
+TEST(GameTimeoutTest, ASeatSilentInAVoteAgreesAfterTheVoteTimeout) {
+    GameOptions options = quickOptions(23);
+    options.botDelay = 60000ms;
+    GameHarness harness(options);
+    uint32_t a = harness.account("voter-a", "pa");
+    uint32_t b = harness.account("voter-b", "pb");
+    auto ca = harness.connect();
+    auto cb = harness.connect();
+    ca->logon(a, "pa");
+    cb->logon(b, "pb");
+    ca->request(10, 402, createRequest(0, 0));
+    uint32_t room = u32Of(ca->take().at(9).payload, 0);
+    std::vector<uint8_t> number(4);
+    std::memcpy(number.data(), &room, 4);
+    cb->request(10, 404, number);
+    ca->request(100, 1, gameOptionRequest());
+    cb->request(100, 1, gameOptionRequest());
+    harness.clock().advance(60000ms);
+    ca->request(100, 2, {});
+    cb->request(100, 2, {});
+    ca->request(200, 6, {1});
+    cb->request(200, 6, {1});
+    ASSERT_NE(find(ca->take(), 200, 130), nullptr);
+    cb->take();
+    ca->request(10, 406, {1});
+    std::vector<Packet> asked = cb->take();
+    const Packet* vote = find(asked, 10, 406);
+    ASSERT_NE(vote, nullptr);
+    EXPECT_EQ(u32Of(vote->payload, 0), 3u);
+    harness.clock().advance(29900ms);
+    EXPECT_EQ(find(cb->take(), 10, 407), nullptr);
+    harness.clock().advance(200ms);
+    EXPECT_NE(find(cb->take(), 10, 407), nullptr) << "the silent seat agreed";
+    EXPECT_EQ(harness.accounts().find(a)->roomCards, 10) << "no hand finished: the cards went back";
+}
+
+TEST(UniqueSecondsTest, NeverGivesTheSameSecondTwiceAndStartsAfterTheStoredOnes) {
+    UniqueSeconds seconds(4102444800);  // 2100: after any clock this test meets
+    uint32_t first = seconds.next();
+    EXPECT_EQ(first, 4102444801u);
+    EXPECT_EQ(seconds.next(), first + 1);
+    UniqueSeconds now(0);
+    uint32_t a = now.next();
+    uint32_t b = now.next();
+    EXPECT_GT(b, a);
+    EXPECT_GE(a, static_cast<uint32_t>(std::time(nullptr)) - 1);
+}
+
+}  // namespace
