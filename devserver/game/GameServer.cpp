@@ -248,7 +248,8 @@ void GameServer::setStatus(GameUser& user, uint16_t table, uint16_t chair, uint8
     user.table = table;
     user.chair = chair;
     user.status = status;
-    if (table != 0xFFFF) {
+    // A room that ended keeps its players seated for the summary, but no longer on this server.
+    if (table != 0xFFFF && (user.room == nullptr || !user.room->ended())) {
         m_kParts.seats.seat(user.userId, m_uId);
     } else {
         m_kParts.seats.leave(user.userId);

@@ -188,6 +188,9 @@ bool PrivateRoom::onStandUp(GameUser& user) {
             endRoom();
         }
         m_rServer.roomOver(*this);
+    } else if (m_eState == State::Filling) {
+        // The chair left empty goes to a bot unless somebody joins first.
+        later(m_rServer.options().botDelay, &PrivateRoom::botsStep, 0);
     }
     return true;
 }

@@ -340,3 +340,50 @@ TEST(UniqueSecondsTest, NeverGivesTheSameSecondTwiceAndStartsAfterTheStoredOnes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameSeatTest, ASeatLeftBeforeTheFirstHandGoesToABotAndAStandUpInPlayIsRefused) {
+    GameHarness harness(quickOptions(31));
+    uint32_t a = harness.account("seat-a", "pa");
+    uint32_t b = harness.account("seat-b", "pb");
+    auto ca = harness.connect();
+    auto cb = harness.connect();
+    ca->logon(a, "pa");
+    cb->logon(b, "pb");
+    ca->request(10, 402, createRequest(0, 0));
+    uint32_t room = u32Of(ca->take().at(9).payload, 0);
+    std::vector<uint8_t> number(4);
+    std::memcpy(number.data(), &room, 4);
+    cb->request(10, 404, number);
+    ca->request(100, 1, gameOptionRequest());
+    harness.clock().advance(2000ms);
+    ca->take();
+    cb->take();
+    ASSERT_TRUE(cb->request(3, 4, std::vector<uint8_t>(5, 0)));
+    std::vector<Packet> left = cb->take();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].sub, 102);
+    EXPECT_EQ(left[0].payload[8], 1) << "free again";
+    EXPECT_EQ(harness.seats().serverOf(b), 0);
+    harness.clock().advance(2000ms);
+    std::vector<Packet> refilled = ca->take();
+    int entered = 0;
+    for (const Packet& p : refilled) {
+        entered += p.main == 3 && p.sub == 100;
+    }
+    EXPECT_EQ(entered, 1) << "a bot takes the chair";
+    ASSERT_NE(std::find_if(refilled.begin(), refilled.end(),
+                           [](const Packet& p) { return p.main == 100 && p.sub == 2; }),
+              refilled.end())
+        << "the full room asks for ready again";
+    ca->request(100, 2, {});
+    ca->request(200, 6, {1});
+    ca->take();
+    ASSERT_TRUE(ca->request(3, 4, std::vector<uint8_t>(5, 0)));
+    std::vector<Packet> refused = ca->take();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].sub, 103) << "stand-up during the room";
+}
+
+}  // namespace
