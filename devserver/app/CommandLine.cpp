@@ -80,6 +80,9 @@ on SIGINT or SIGTERM. State is kept in DIR/devserver.sqlite.
   --idle-timeout S        drop a connection silent this long in mid-packet, before
                           its first packet or after an unanswered keep-alive (default 30)
   --keepalive S           send a keep-alive after this long without traffic (default 10)
+  --max-connections N     TCP connections at once, all listeners together (default 2000;
+                          lowered to fit the process's descriptor limit)
+  --max-per-address N     TCP connections at once from one address (default 64)
   --token-lifetime S      validity of OAuth access tokens in seconds (default 7200)
   --initial-cards N       room cards of a new account (default 10)
   --member-order N        member order of a new account, 0 to 4 (default 1;
@@ -141,6 +144,10 @@ bool parseCommandLine(int argc, char** argv, Options& options, std::string& erro
             ok = seconds(value, options.keepAliveAfter);
         } else if (option == "--token-lifetime") {
             ok = seconds(value, options.tokenLifetime);
+        } else if (option == "--max-connections") {
+            ok = number(value, 1, 1000000, options.maxConnections);
+        } else if (option == "--max-per-address") {
+            ok = number(value, 1, 1000000, options.maxPerAddress);
         } else if (option == "--initial-cards") {
             ok = number(value, 0, 1000000000, options.initialCards);
         } else if (option == "--member-order") {

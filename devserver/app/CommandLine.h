@@ -25,6 +25,8 @@ struct Options {
     double tokenLifetime = 7200;
     long long initialCards = 10;
     int memberOrder = 1;
+    long long maxConnections = 2000;  // TCP connections, all listeners together
+    long long maxPerAddress = 64;     // TCP connections from one IPv4 address
     std::vector<std::pair<std::string, std::string>> notices;  // key, UTF-8 text
     std::vector<ListedGameServer> gameServers;
     game::GameOptions game;

@@ -79,6 +79,10 @@ bool DevServer::start(std::string& error) {
     times.idleLimit = secondsOf(m_kOptions.idleTimeout);
     times.keepAliveAfter = secondsOf(m_kOptions.keepAliveAfter);
     m_pTcp = std::make_unique<TcpServer>(times);
+    ConnectionLimits limits;
+    limits.maxConnections = static_cast<size_t>(m_kOptions.maxConnections);
+    limits.maxPerAddress = static_cast<size_t>(m_kOptions.maxPerAddress);
+    m_pTcp->setLimits(limits);
     int logonPort = m_kOptions.ephemeral ? 0 : m_kOptions.logonPort.value_or(m_kDeployment.logonPort);
     m_nLogonPort = m_pTcp->listen(
         "logon", m_kOptions.host, logonPort, m_kDeployment.cipher,

@@ -133,7 +133,6 @@ bool GameServer::onLogon(GameConnection& connection, const Packet& packet) {
     CMD_GR_LogonUserID logon{};
     std::memcpy(&logon, packet.payload.data(), sizeof logon);
     std::string password(logon.szPassword, strnlen(logon.szPassword, sizeof logon.szPassword));
-    markSecret(password);
     auto refuse = [&](uint32_t code, const char* message) {
         ByteWriter out;
         out.u32(code).cText(toGb2312(message));

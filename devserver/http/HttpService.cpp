@@ -15,6 +15,13 @@ namespace {
 
 using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
 
+constexpr size_t kHttpWorkers = 128;
+constexpr size_t kHttpMaxBody = 64 * 1024;
+constexpr size_t kHttpMaxHeaders = 100;
+constexpr size_t kMaxPlayerName = 64;
+// WeChat's answer to a parameter it refuses.
+constexpr int kInvalidParameter = 40097;
+
 void key(JsonWriter& json, const char* name, const std::string& value) {
     json.Key(name);
     json.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
@@ -55,6 +62,14 @@ int parseNumber(const std::string& text, int fallback) {
     int value = 0;
     auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() && result.ptr == text.data() + text.size() ? value : fallback;
+}
+
+// A stand-in player's name: valid UTF-8 of at most 64 bytes, as WeChat's
+// nicknames are, so that the profile it ends up in is valid JSON.
+bool isPlayerName(const std::string& name) {
+    return !name.empty() && name.size() <= kMaxPlayerName && isUtf8(name) &&
+           std::none_of(name.begin(), name.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
 std::string logoList(int count) {
@@ -106,8 +121,22 @@ void HttpService::stop() {
 
 void HttpService::addRoutes() {
     httplib::Server& server = *m_pServer;
-    // A request that never finishes its body holds a worker only this long.
-    server.set_read_timeout(5);
+    // One worker serves one connection at a time, and a client that sends a
+    // byte now and then holds its worker for as long as it likes: the pool is
+    // far larger than the cores, so that slow or idle clients by the dozen
+    // leave workers for everyone else. Idle keep-alive connections and silent
+    // ones give their worker back within two seconds.
+    server.new_task_queue = [] { return new httplib::ThreadPool(kHttpWorkers); };
+    server.set_read_timeout(2);
+    server.set_keep_alive_timeout(2);
+    server.set_payload_max_length(kHttpMaxBody);  // larger bodies are refused with 413
+    server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+        if (request.headers.size() > kHttpMaxHeaders) {
+            response.status = 431;
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
         std::string names;
         for (const auto& [name, value] : request.params) {
@@ -154,6 +183,10 @@ void HttpService::addRoutes() {
     }
 
     auto authorise = [this](const httplib::Request& request, httplib::Response& response) {
+        if (request.has_param("name") && !isPlayerName(param(request, "name"))) {
+            replyError(response, {kInvalidParameter, "invalid name: UTF-8 of 1 to 64 bytes"});
+            return;
+        }
         std::optional<std::string> code =
             m_rOAuth.authorise(param(request, "name"), parseNumber(param(request, "sex"), 1),
                                param(request, "appid"), m_rOAuth.now());

@@ -40,7 +40,6 @@ std::optional<std::string> OAuthStandIn::authorise(const std::string& name, int 
         return std::nullopt;
     }
     std::string code = randomToken(32);
-    markSecret(code);
     std::lock_guard lock(m_kMutex);
     forgetExpired(now);
     m_kCodes[code] = Code{player->openid, appid, now + m_kTimes.codeLifetime, false};
@@ -75,8 +74,6 @@ bool OAuthStandIn::exchange(const std::string& appid, const std::string& code, c
     }
     grant.accessToken = randomToken(40);
     grant.refreshToken = randomToken(40);
-    markSecret(grant.accessToken);
-    markSecret(grant.refreshToken);
     grant.expiresIn =
         static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(m_kTimes.tokenLifetime).count());
     grant.player = *player;

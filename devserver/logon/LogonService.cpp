@@ -101,7 +101,6 @@ bool LogonService::onLogonAccounts(const Packet& packet, PacketChannel& channel)
     ByteReader in(packet.payload);
     std::string password = *in.text(37, 33);
     std::string account = *in.text(70, 32);
-    markSecret(password);
     LogonOutcome outcome = m_kParts.accounts.logon(account, password, channel.peerAddress());
     switch (outcome.result) {
         case LogonResult::Ok:
@@ -128,7 +127,6 @@ bool LogonService::onRegister(const Packet& packet, PacketChannel& channel) {
     }
     ByteReader in(packet.payload);
     std::string password = *in.text(37, 33);
-    markSecret(password);
     uint8_t gender = *in.u8(105);
     std::string account = *in.text(106, 32);
     // The nickname comes as WeChat gave it (UTF-8), possibly cut inside a character.
@@ -257,7 +255,6 @@ bool LogonService::onModifyIndividual(const Packet& packet, PacketChannel& chann
     ByteReader in(packet.payload);
     uint32_t userId = *in.u32(1);
     std::string password = *in.text(5, 33);
-    markSecret(password);
     if (!m_kParts.accounts.passwordMatches(userId, password)) {
         sendOperateResult(channel, kSubOperateFailure, "身份验证失败，请重新登录");
         return true;

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,7 +19,9 @@
 namespace devserver {
 namespace {
 
-constexpr size_t kMaxConnections = 2000;
+// After the process ran out of descriptors (the HTTP side holds some too),
+// accepting is tried again this often until a connection closes.
+constexpr auto kRetryAccept = std::chrono::seconds(1);
 constexpr size_t kReadChunk = 32768;
 constexpr size_t kSweepAbove = 1024;
 
@@ -33,6 +36,8 @@ struct TcpServer::Listener {
 
 struct TcpServer::Connection {
     int fd = -1;
+    unsigned id = 0;
+    std::string address;    // dotted IPv4 of the peer
     bool peerGone = false;  // closed by the peer, or the socket failed
     std::string label;      // "logon#3 127.0.0.1:40000", for the log
     std::unique_ptr<FramedConnection> framing;
@@ -42,6 +47,34 @@ TcpServer::TcpServer(ConnectionTimes times, LoopClock clock)
     : m_kTimes(times), m_kClock(clock ? std::move(clock) : LoopClock([] { return Clock::now(); })) {
     if (pipe2(m_aWake, O_CLOEXEC | O_NONBLOCK) != 0) {
         m_aWake[0] = m_aWake[1] = -1;
+    }
+    applyLimits(ConnectionLimits{}, false);
+}
+
+void TcpServer::setLimits(const ConnectionLimits& limits) {
+    applyLimits(limits, true);
+}
+
+void TcpServer::applyLimits(const ConnectionLimits& limits, bool tell) {
+    m_kLimits = limits;
+    rlimit descriptors{};
+    if (getrlimit(RLIMIT_NOFILE, &descriptors) != 0) {
+        m_uCap = limits.maxConnections;
+        return;
+    }
+    rlim_t wanted = static_cast<rlim_t>(limits.maxConnections + limits.descriptorReserve);
+    if (descriptors.rlim_cur < wanted && descriptors.rlim_cur < descriptors.rlim_max) {
+        descriptors.rlim_cur = std::min(wanted, descriptors.rlim_max);
+        setrlimit(RLIMIT_NOFILE, &descriptors);
+        getrlimit(RLIMIT_NOFILE, &descriptors);
+    }
+    size_t available = static_cast<size_t>(descriptors.rlim_cur);
+    // A tiny limit still leaves half of it to the rest of the process.
+    size_t fits = available > 2 * limits.descriptorReserve ? available - limits.descriptorReserve
+                                                           : std::max<size_t>(available / 2, 1);
+    m_uCap = std::min(limits.maxConnections, fits);
+    if (tell && m_uCap < limits.maxConnections) {
+        log("descriptor limit %zu: at most %zu connections", available, m_uCap);
     }
 }
 
@@ -200,14 +233,17 @@ bool TcpServer::runOnce(Clock::duration maxWait) {
     polled.push_back({m_aWake[0], POLLIN, 0});
     const size_t listenerCount = m_kListeners.size();
     for (const auto& listener : m_kListeners) {
-        polled.push_back({listener->fd, POLLIN, 0});
+        // A paused listener stays in the list, ignored (fd -1), so indices hold.
+        polled.push_back({m_bListenersPaused ? -1 : listener->fd, POLLIN, 0});
     }
+    std::vector<unsigned> polledIds;
     for (const auto& [fd, connection] : m_kConnections) {
         short events = POLLIN;
         if (!connection->framing->output().empty()) {
             events |= POLLOUT;
         }
         polled.push_back({fd, events, 0});
+        polledIds.push_back(connection->id);
     }
     if (poll(polled.data(), polled.size(), pollTimeoutMs(maxWait)) < 0 && errno != EINTR) {
         log("poll failed: %s", std::strerror(errno));
@@ -223,7 +259,9 @@ bool TcpServer::runOnce(Clock::duration maxWait) {
     }
     for (size_t i = 1 + listenerCount; i < polled.size(); ++i) {
         auto found = m_kConnections.find(polled[i].fd);
-        if (found != m_kConnections.end()) {
+        // An eviction may have closed the polled connection and an accept
+        // reused its descriptor: the events were not the new one's.
+        if (found != m_kConnections.end() && found->second->id == polledIds[i - 1 - listenerCount]) {
             service(*found->second, polled[i].revents);
         }
     }
@@ -253,30 +291,102 @@ void TcpServer::tickConnections(Clock::time_point now) {
 }
 
 void TcpServer::accept(Listener& listener) {
-    for (;;) {
+    while (!m_bListenersPaused) {
+        if (m_kConnections.size() >= m_uCap) {
+            // Room is made only for a connection that is really waiting.
+            pollfd waiting{listener.fd, POLLIN, 0};
+            if (poll(&waiting, 1, 0) <= 0) {
+                return;
+            }
+            if (!makeRoom()) {
+                pauseListeners("at the connection cap");
+                return;
+            }
+        }
         sockaddr_in peer{};
         socklen_t length = sizeof peer;
         int fd =
             accept4(listener.fd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // The connection stays queued; polling the listener now would spin.
+                pauseListeners("out of descriptors");
+                m_kResume = after(kRetryAccept, [this] { resumeListeners(); });
+            }
+            if (errno == ECONNABORTED || errno == EINTR) {
+                continue;
+            }
             return;  // EAGAIN: all pending connections taken
         }
-        if (m_kConnections.size() >= kMaxConnections) {
-            log("%s: too many connections, refusing one", listener.name.c_str());
+        char text[INET_ADDRSTRLEN] = "?";
+        inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+        if (!admits(text)) {
             ::close(fd);
             continue;
         }
         int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        char text[INET_ADDRSTRLEN] = "?";
-        inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
         auto connection = std::make_unique<Connection>();
         connection->fd = fd;
-        connection->label = listener.name + "#" + std::to_string(m_uNextId++) + " " + text + ":" +
+        connection->id = m_uNextId++;
+        connection->address = text;
+        connection->label = listener.name + "#" + std::to_string(connection->id) + " " + text + ":" +
                             std::to_string(ntohs(peer.sin_port));
         connection->framing =
             std::make_unique<FramedConnection>(*listener.material, listener.factory(), text, m_kTimes, now());
+        ++m_kPerAddress[text];
         m_kConnections.emplace(fd, std::move(connection));
+    }
+}
+
+bool TcpServer::admits(const std::string& address) {
+    auto count = m_kPerAddress.find(address);
+    if (count == m_kPerAddress.end() || count->second < m_kLimits.maxPerAddress) {
+        return true;
+    }
+    if (m_kRefusing.insert(address).second) {
+        log("%s holds %zu connections, its limit: refusing more until one closes", address.c_str(),
+            count->second);
+    }
+    return false;
+}
+
+bool TcpServer::makeRoom() {
+    auto busiest = std::max_element(m_kPerAddress.begin(), m_kPerAddress.end(),
+                                    [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (busiest == m_kPerAddress.end() || busiest->second < 2) {
+        return false;
+    }
+    const Connection* oldest = nullptr;
+    for (const auto& [fd, connection] : m_kConnections) {
+        if (connection->address == busiest->first &&
+            (oldest == nullptr || connection->framing->lastHeard() < oldest->framing->lastHeard())) {
+            oldest = connection.get();
+        }
+    }
+    if (oldest == nullptr) {
+        return false;
+    }
+    drop(oldest->fd, "server full: oldest idle connection of the busiest address");
+    return true;
+}
+
+void TcpServer::pauseListeners(const char* why) {
+    m_bListenersPaused = true;
+    if (!m_bFullEpisode) {
+        m_bFullEpisode = true;
+        log("%zu connections, %s: not accepting until one closes", m_kConnections.size(), why);
+    }
+}
+
+void TcpServer::resumeListeners() {
+    m_kResume.cancel();
+    m_bListenersPaused = false;
+    // Slots freed one at a time refill at once: the episode ends only when
+    // a quarter of the cap is free, so that it is told once.
+    if (m_bFullEpisode && m_kConnections.size() <= m_uCap - (m_uCap + 3) / 4) {
+        m_bFullEpisode = false;
+        log("%zu connections: accepting freely again", m_kConnections.size());
     }
 }
 
@@ -320,8 +430,18 @@ void TcpServer::drop(int fd, const char* reason) {
         log("%s dropped: %s", found->second->label.c_str(), reason);
     }
     ::close(fd);
+    const std::string address = found->second->address;
     found->second->framing->closed();
     m_kConnections.erase(found);
+    if (auto count = m_kPerAddress.find(address); count != m_kPerAddress.end() && --count->second == 0) {
+        m_kPerAddress.erase(count);
+    }
+    if (m_kRefusing.erase(address) > 0) {
+        log("%s is below its limit again", address.c_str());
+    }
+    if (m_kConnections.size() < m_uCap) {
+        resumeListeners();
+    }
 }
 
 }  // namespace devserver

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +44,18 @@ namespace devserver {
 using HandlerFactory = std::function<std::unique_ptr<PacketHandler>()>;
 using LoopClock = std::function<Clock::time_point()>;
 
+// How many connections the loop holds. The cap is also kept below the
+// process's descriptor limit, less a reserve for the database, the log and
+// the HTTP side. At the cap, the oldest idle connection of the address that
+// holds the most (two or more) makes room for a new one; when no address
+// holds two, the listeners are not polled until a connection closes. A new
+// connection from an address at its limit is closed at once.
+struct ConnectionLimits {
+    size_t maxConnections = 2000;
+    size_t maxPerAddress = 64;
+    size_t descriptorReserve = 64;
+};
+
 class TcpServer {
 public:
     // `clock` is the loop's time for timers and connection time-outs (tests
@@ -58,6 +71,12 @@ public:
     // bound port, or 0 with a message in `error`.
     int listen(const std::string& name, const std::string& host, int port, const CipherMaterial& material,
                HandlerFactory factory, std::string& error);
+
+    // Sets the limits (before run()); raises the soft descriptor limit as far
+    // as the cap needs and the hard limit allows.
+    void setLimits(const ConnectionLimits& limits);
+    // Connections the loop holds at most, after the descriptor limit.
+    size_t connectionCap() const { return m_uCap; }
 
     // Calls `fire` once, `delay` from now.
     LoopTimer after(Clock::duration delay, std::function<void()> fire);
@@ -93,7 +112,12 @@ private:
     LoopTimer arm(Clock::time_point at, Clock::duration period, std::function<void()> fire);
     void push(Clock::time_point at, std::shared_ptr<LoopTimer::State> timer);
     void fireDue(Clock::time_point now, uint64_t armedBefore);
+    void applyLimits(const ConnectionLimits& limits, bool tell);
     void accept(Listener& listener);
+    bool admits(const std::string& address);
+    bool makeRoom();
+    void pauseListeners(const char* why);
+    void resumeListeners();
     void service(Connection& connection, short events);
     void flush(Connection& connection);
     void drop(int fd, const char* reason);
@@ -107,6 +131,13 @@ private:
     std::vector<std::unique_ptr<Listener>> m_kListeners;
     std::map<int, std::unique_ptr<Connection>> m_kConnections;  // by descriptor
     unsigned m_uNextId = 1;
+    ConnectionLimits m_kLimits;
+    size_t m_uCap = 0;
+    std::map<std::string, size_t> m_kPerAddress;  // connections by peer address
+    std::set<std::string> m_kRefusing;            // addresses at their limit, told once per episode
+    bool m_bListenersPaused = false;
+    bool m_bFullEpisode = false;         // full since this was last told
+    LoopTimer m_kResume;                 // retries accepting after the process ran out of descriptors
     std::vector<Deadline> m_kDeadlines;  // a min-heap by (at, order); cancelled entries linger
     uint64_t m_uNextOrder = 0;
     size_t m_uSweepAt = 1024;       // heap size that triggers the next sweep

@@ -13,7 +13,6 @@ std::optional<WeChatPlayer> WeChatPlayers::select(const char* column, const std:
         return std::nullopt;
     }
     WeChatPlayer player{s.text(0), s.text(1), s.text(2), static_cast<int>(s.integer(3))};
-    markSecret(player.unionid);
     return player;
 }
 
@@ -32,7 +31,6 @@ std::optional<WeChatPlayer> WeChatPlayers::findOrCreate(const std::string& name,
              .run()) {
         return std::nullopt;
     }
-    markSecret(player.unionid);
     return player;
 }
 

@@ -1,19 +1,24 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // The dev server's log: one printf-style line per event on stderr (stdout is
-// kept for the address line tests read). Tokens, codes and passwords are
-// marked secret the moment they exist, and every line that would contain one
-// shows "***" instead. Safe to call from any thread.
+// kept for the address line tests read). Lines are built from fields that
+// are not secret (user ids, events, addresses, sizes, paths): no password,
+// code or token is ever passed in, so there is nothing to mask. Every line
+// is escaped before it is written, so bytes from the network (a path with a
+// line break, invalid UTF-8) cannot forge or garble a line. Safe to call
+// from any thread: each line is one write.
 namespace devserver {
 
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Keeps `value` out of every later line; values under 4 bytes are ignored.
-void markSecret(std::string_view value);
+// `text` with control characters, '\' and bytes that are not printable
+// UTF-8 written as "\xNN" ("\\" for '\').
+std::string escapedForLog(std::string_view text);
 
-// Switches the log off (fuzzing) or on again.
+// Switches the log off (fuzzing, benchmarks) or on again.
 void setLogQuiet(bool quiet);
 
 }  // namespace devserver

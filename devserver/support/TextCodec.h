@@ -12,6 +12,10 @@ namespace devserver {
 std::string toGb2312(std::string_view utf8);
 std::optional<std::string> fromGb2312(std::string_view gb2312);
 
+// Length of the well-formed UTF-8 sequence at `text[at]` (1 for ASCII), or 0
+// when there is none (overlong forms and surrogates are not well-formed).
+size_t utf8SequenceAt(std::string_view text, size_t at);
+
 // True when `text` is well-formed UTF-8.
 bool isUtf8(std::string_view text);
 

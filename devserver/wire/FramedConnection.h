@@ -44,6 +44,8 @@ public:
     const std::string& fault() const { return m_kFault; }
     // Tells the handler that the socket is closed; called once, last.
     void closed() { m_pHandler->onConnectionClosed(); }
+    // When the peer was last heard from (or last sent a keep-alive).
+    Clock::time_point lastHeard() const { return m_kLastHeard; }
     // The next moment tick() may have something to do.
     Clock::time_point nextDeadline() const;
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +61,10 @@ bool DevServerProcess::start() {
         dup2(log, STDERR_FILENO);
         ::close(out[0]);
         ::close(out[1]);
+        if (m_nDescriptorLimit > 0) {
+            rlimit limit{static_cast<rlim_t>(m_nDescriptorLimit), static_cast<rlim_t>(m_nDescriptorLimit)};
+            setrlimit(RLIMIT_NOFILE, &limit);
+        }
         std::vector<char*> argv;
         for (std::string& a : arguments) {
             argv.push_back(a.data());
@@ -101,6 +106,25 @@ void DevServerProcess::kill() {
         waitpid(m_nPid, nullptr, 0);
         m_nPid = -1;
     }
+}
+
+bool DevServerProcess::running() const {
+    return m_nPid > 0 && waitpid(m_nPid, nullptr, WNOHANG) == 0;
+}
+
+double DevServerProcess::cpuSeconds() const {
+    std::ifstream in("/proc/" + std::to_string(m_nPid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Fields after the command name (which may hold blanks), from field 3 on.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int number = 3; fields >> field && number <= 15; ++number) {
+        if (number == 14 || number == 15) {  // utime, stime
+            ticks += std::stod(field);
+        }
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 std::string DevServerProcess::log() const {

@@ -23,6 +23,13 @@ public:
     void kill();
     bool restart() { return terminate() == 0 && start(); }
 
+    // The descriptor limit (soft and hard) the next start() gives the process.
+    void limitDescriptors(long count) { m_nDescriptorLimit = count; }
+    // Whether the process still runs (it has not exited).
+    bool running() const;
+    // User and system CPU time the process used so far, in seconds.
+    double cpuSeconds() const;
+
     int logonPort() const { return m_nLogonPort; }
     int httpPort() const { return m_nHttpPort; }
     // The port of game server `id` from the address line; 0 when it is not listed.
@@ -36,6 +43,7 @@ private:
     std::vector<std::string> m_kArguments;
     std::string m_kDataDir;
     int m_nPid = -1;
+    long m_nDescriptorLimit = 0;  // 0: inherited
     int m_nLogonPort = 0;
     int m_nHttpPort = 0;
     std::string m_kAddressLine;

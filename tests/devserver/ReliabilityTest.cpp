@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, WireFaultTest,
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ReliabilityTest, TwoHundredClientsAtOnceAreAllAnswered) {
-    DevServerProcess server;
+    DevServerProcess server({"--max-per-address", "1000"});  // all of them come from 127.0.0.1
     ASSERT_TRUE(server.start());
     constexpr int kClients = 200;
     std::vector<std::unique_ptr<WireTestClient>> clients;

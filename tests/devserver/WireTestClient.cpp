@@ -30,9 +30,17 @@ WireTestClient::~WireTestClient() {
     close();
 }
 
-bool WireTestClient::connect(int port) {
+bool WireTestClient::connect(int port, const char* from) {
     close();
     m_nFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (from != nullptr) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        if (inet_pton(AF_INET, from, &source.sin_addr) != 1 ||
+            bind(m_nFd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+            return false;
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));

@@ -22,7 +22,9 @@ public:
     WireTestClient(const WireTestClient&) = delete;
     WireTestClient& operator=(const WireTestClient&) = delete;
 
-    bool connect(int port);
+    // Connects to 127.0.0.1:`port`, from the loopback address `from`
+    // (any of 127.0.0.0/8) when one is given.
+    bool connect(int port, const char* from = nullptr);
     void close();
 
     // Enciphers one packet as the client would and returns its wire bytes.
