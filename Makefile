@@ -2,12 +2,14 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 RELEASE ?= build/release
+RUNBUILD ?= build/run
 FUZZBUILD ?= build/fuzz
 
 .PHONY: help deps configure build run test bench fuzz format clean
 
 help:
-	@echo "make run     install missing packages, build, start the dev server and the client"
+	@echo "make run     install missing packages, build Release into $(RUNBUILD), start the dev server"
+	@echo "             and the client (ARGS=\"...\" passes options to the client)"
 	@echo "make test    install missing packages, build (Debug, sanitizers) and run every test"
 	@echo "make bench   build Release and run every benchmark program (figure lines at the end)"
 	@echo "make fuzz    build the libFuzzer targets with clang into $(FUZZBUILD)"
@@ -24,8 +26,13 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 	@scripts/assets.sh $(BUILD)
 
-run: build
-	@scripts/run.sh $(BUILD)/bin
+# A Release build of its own: a player gets the fast client without the
+# sanitizers of the Debug build that make test uses.
+run: deps
+	@cmake -S . -B $(RUNBUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(RUNBUILD) -j $(JOBS) --target mahjong mahjong-devserver assetgen
+	@scripts/assets.sh $(RUNBUILD)
+	@scripts/run.sh $(RUNBUILD)/bin $(ARGS)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300

@@ -96,9 +96,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             "--screenshot";
         return std::nullopt;
     }
-    if (!options.preview.empty()) {
-        if (options.screenshot.empty() && options.script.empty()) {
-            error = "--preview needs --screenshot PATH (the picture of the layout)";
+    // A script decides itself what it captures, and may show the layout in a window.
+    if (!options.preview.empty() && options.script.empty()) {
+        if (options.screenshot.empty()) {
+            error = "--preview needs --screenshot PATH (the picture of the layout) or --script FILE";
             return std::nullopt;
         }
         options.headless = true;
@@ -124,8 +125,10 @@ const char* CommandLine::usage() {
            "  --config FILE      the deployment settings file (default: config/deployment.ini\n"
            "                     beside the assets folder)\n"
            "  --test-scene       show the engine's test scene instead of the client\n"
-           "  --preview LAYOUT   show one layout file (JSON, docs/layout-format.md) headless\n"
-           "                     instead of the client; needs --screenshot or --script\n"
+           "  --preview LAYOUT   show one layout file (JSON, docs/layout-format.md) instead\n"
+           "                     of the client, logging button clicks: headless with\n"
+           "                     --screenshot, or played by --script (in a window unless\n"
+           "                     --headless)\n"
            "  --script FILE      run an automation script (docs/automation.md) against the\n"
            "                     client, in the window or with --headless; the exit status\n"
            "                     is the script's (1 when a line fails, 2 when it is malformed)\n"

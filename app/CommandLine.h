@@ -16,7 +16,7 @@ struct CommandLine {
     std::string assetsDir;
     std::string dataDir;
     std::string configFile;
-    std::string preview;  // a layout file to show instead of the client; implies --headless
+    std::string preview;  // a layout file to show instead of the client; implies --headless without --script
     std::string script;   // an automation script to run (docs/automation.md)
     float scriptLimit = kDefaultScriptLimit;  // seconds the whole script may take
 

@@ -22,3 +22,19 @@ if(MAHJONG_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+# mahjong_leak_suppressions(TARGET)
+# Compiles LeakSanitizer's default-suppressions hook, with the one list in
+# cmake/lsan-suppressions.txt, into an executable of a sanitizer or fuzz
+# build, so that third-party libraries' one-time allocations do not fail it.
+function(mahjong_leak_suppressions target)
+    if(NOT (MAHJONG_FUZZ OR (MAHJONG_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")))
+        return()
+    endif()
+    set(list ${PROJECT_SOURCE_DIR}/cmake/lsan-suppressions.txt)
+    set(hook ${PROJECT_BINARY_DIR}/generated/LeakSuppressions.cpp)
+    file(READ ${list} MAHJONG_LSAN_SUPPRESSIONS)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/LeakSuppressions.cpp.in ${hook} @ONLY)
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
+    target_sources(${target} PRIVATE ${hook})
+endfunction()

@@ -26,6 +26,7 @@ packages=(
     fonts-wqy-microhei
     openjdk-17-jdk-headless
     espeak-ng lame sox
+    xvfb xdotool libx11-dev
 )
 
 case "${1:-}" in

@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
-# Starts the dev server and the client from a build folder: the client in a
-# window where a display exists, headless (with a screenshot) where none does.
+# Plays the game on this machine: starts the dev server on free loopback
+# ports, points the client at it through a deployment file of this run, and
+# stops the server when the client ends.
 set -euo pipefail
 
 usage() {
     cat <<'USAGE'
-Usage: scripts/run.sh [--help] BINDIR
+Usage: scripts/run.sh [--help] BINDIR [CLIENT OPTION]...
 
-Starts build products from BINDIR (normally build/bin). The dev server
-(mahjong-devserver, when it was built) runs in the background for as long
-as the client does, its log in BINDIR/../devserver.log and its state in
-BINDIR/../devserver-data. With a display (DISPLAY or WAYLAND_DISPLAY set)
-the client opens its window; without one it runs headless for 180 frames
-(three seconds of the client's time), writes the last frame to
-BINDIR/../last-run.png, and says so.
+Runs mahjong-devserver and mahjong from BINDIR (make run: the Release build
+in build/run/bin). The dev server listens on loopback ports the system
+chooses, so a second run beside a first one gets ports of its own; its state
+(accounts, rooms) stays in $XDG_DATA_HOME/mahjong/devserver (default
+~/.local/share/mahjong/devserver). Each run gets a folder
+$XDG_DATA_HOME/mahjong/runs/TIME-PID with the deployment file that points the
+client at this run's ports (the repository's config/deployment.ini is only
+read), the dev server's log devserver.log and the client's log client.log.
+
+With a display (DISPLAY or WAYLAND_DISPLAY set) the client opens its window
+and the game is played there. Without one the client runs headless through
+the demonstration script scripts/demo.script, which writes numbered
+screenshots into the run's folder; their paths are printed at the end.
+
+The dev server is stopped when the client exits, also on Ctrl-C. Options after
+BINDIR go to the client (make run ARGS="--player NAME").
 USAGE
 }
 
@@ -21,30 +31,84 @@ case "${1:-}" in
     --help | -h) usage; exit 0 ;;
     "") usage >&2; exit 2 ;;
 esac
-bin=$1
-out=$(dirname "$bin")
+bin=$(cd "$1" && pwd)
+shift
+repo=$(cd "$(dirname "$0")/.." && pwd)
 
-if [ ! -x "$bin/mahjong" ]; then
-    echo "run.sh: no client at $bin/mahjong (build first: make build)" >&2
+for program in mahjong mahjong-devserver; do
+    if [ ! -x "$bin/$program" ]; then
+        echo "run.sh: no $program in $bin (build first: make run builds it)" >&2
+        exit 1
+    fi
+done
+
+data=${XDG_DATA_HOME:-$HOME/.local/share}/mahjong
+run=$data/runs/$(date +%Y%m%d-%H%M%S)-$$
+mkdir -p "$data/devserver" "$run"
+
+server=
+cleanup() {
+    if [ -n "$server" ] && kill -0 "$server" 2>/dev/null; then
+        kill -TERM "$server" 2>/dev/null || true
+        wait "$server" 2>/dev/null || true
+        echo "run.sh: dev server stopped"
+    fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# The server also dies with this script when the script is killed outright
+# (no trap runs then), where setpriv can ask for that.
+deathsig=()
+if command -v setpriv >/dev/null && setpriv --pdeathsig TERM true 2>/dev/null; then
+    deathsig=(setpriv --pdeathsig TERM --)
+fi
+"${deathsig[@]}" "$bin/mahjong-devserver" --ephemeral --data-dir "$data/devserver" --config "$repo/config/deployment.ini" \
+    >"$run/devserver.address" 2>"$run/devserver.log" &
+server=$!
+address=
+for _ in $(seq 1 100); do
+    address=$(head -n 1 "$run/devserver.address" 2>/dev/null || true)
+    case "$address" in *'}') break ;; esac
+    if ! kill -0 "$server" 2>/dev/null; then
+        echo "run.sh: the dev server did not start; its log:" >&2
+        cat "$run/devserver.log" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+logon_port=$(sed -n 's/.*"logon_port":\([0-9]*\).*/\1/p' <<<"$address")
+http_port=$(sed -n 's/.*"http_port":\([0-9]*\).*/\1/p' <<<"$address")
+if [ -z "$logon_port" ] || [ -z "$http_port" ]; then
+    echo "run.sh: the dev server named no ports within 10 seconds (it printed: '$address')" >&2
     exit 1
 fi
+"$repo/scripts/deployment-for-ports.sh" "$repo/config/deployment.ini" "$http_port" "$logon_port" \
+    "$run/deployment.ini"
+echo "run.sh: dev server on 127.0.0.1, logon port $logon_port, HTTP port $http_port (pid $server)"
+echo "run.sh: this run's folder: $run"
 
-if [ -x "$bin/mahjong-devserver" ]; then
-    "$bin/mahjong-devserver" --data-dir "$out/devserver-data" >"$out/devserver.log" 2>&1 &
-    server=$!
-    trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
-    echo "run.sh: dev server started (pid $server), log in $out/devserver.log"
-else
-    echo "run.sh: no dev server at $bin/mahjong-devserver; the client starts without one"
-fi
-
+status=0
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "run.sh: opening the client's window"
-    "$bin/mahjong"
-    exit $?
+    "$bin/mahjong" --config "$run/deployment.ini" "$@" 2> >(tee "$run/client.log" >&2) || status=$?
+else
+    echo "run.sh: no display found (DISPLAY and WAYLAND_DISPLAY are unset);"
+    echo "run.sh: running the demonstration script headless: $repo/scripts/demo.script"
+    (cd "$run" && "$bin/mahjong" --headless --config "$run/deployment.ini" --script "$repo/scripts/demo.script" \
+        "$@" 2>"$run/client.log") || status=$?
+    shots=$(find "$run" -maxdepth 1 -name '*.png' | sort)
+    if [ -n "$shots" ]; then
+        echo "run.sh: screenshots:"
+        sed 's/^/    /' <<<"$shots"
+    else
+        echo "run.sh: no screenshots were written"
+    fi
+    if [ "$status" -ne 0 ]; then
+        echo "run.sh: the demonstration failed (status $status); the client's log says why:" >&2
+        grep -E 'Script failed|mahjong:' "$run/client.log" >&2 || tail -n 20 "$run/client.log" >&2
+    fi
 fi
-shot="$out/last-run.png"
-echo "run.sh: no display found (DISPLAY and WAYLAND_DISPLAY are unset);"
-echo "run.sh: running the client headless for 180 frames, screenshot in $shot"
-"$bin/mahjong" --headless --frames 180 --screenshot "$shot"
-echo "run.sh: done; the last frame is in $shot"
+echo "run.sh: logs: $run/client.log, $run/devserver.log"
+exit "$status"

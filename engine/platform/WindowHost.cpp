@@ -8,10 +8,13 @@
 #include "engine/render/WindowRenderer.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace eng {
 namespace {
@@ -47,6 +50,26 @@ bool noScreenUnasked() {
         driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
     return screenless && SDL_getenv("SDL_VIDEODRIVER") == nullptr;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer the leak check runs at exit, after SDL has unloaded
+// the GL driver (Mesa's *_dri.so): the driver's own allocations, still held
+// by its globals, would then look leaked. Keeping the driver mapped until
+// exit leaves them reachable, as they are in a plain build.
+void keepGraphicsDriversLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            std::string_view path = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            if (path.size() > 7 && path.substr(path.size() - 7) == "_dri.so") {
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+}
+#else
+void keepGraphicsDriversLoaded() {}
+#endif
 
 struct WindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
@@ -99,6 +122,7 @@ int WindowHost::loop(const RunLimits& limits) {
     if (renderer == nullptr) {
         return 1;
     }
+    keepGraphicsDriversLoaded();
     setRenderer(renderer.get());
     SdlEventTranslator translator(config.designSize, config.windowSize);
     LifecycleSignals signals;

@@ -103,6 +103,13 @@ void AutomationDriver::endedEarly() {
         }
         return;
     }
+    const std::vector<ScriptCommand>& commands = m_script.commands();
+    if (m_index < commands.size() && commands[m_index].kind == Kind::WaitClosed) {
+        eng::log("Script: the window was closed, as %s waited for", m_script.file().c_str());
+        m_status = 0;
+        m_done = true;
+        return;
+    }
     fail("the script to run to its end",
          "the client ended its main loop (the window was closed or the "
          "application quit)");
@@ -116,6 +123,11 @@ AutomationDriver::Outcome AutomationDriver::run(const ScriptCommand& command, en
         case Kind::Wait:
         case Kind::Expect:
             return waitOrExpect(command);
+        case Kind::WaitClosed:
+            if (m_elapsed >= command.seconds) {
+                return fail("the window closed within " + seconds(command.seconds), "it is still open");
+            }
+            return Outcome::Pending;
         case Kind::Tap:
         case Kind::Press:
         case Kind::Release:
@@ -221,8 +233,9 @@ std::string AutomationDriver::expectation(const ScriptCommand& command) const {
             what = name + " hidden";
             break;
         case Check::Text:
-            what = command.kind == Kind::Wait ? name + " showing a text that contains " + inQuotes(command.text)
-                                              : name + " showing " + inQuotes(command.text);
+            what = command.kind == Kind::Wait
+                       ? name + " showing a text that contains " + inQuotes(command.text)
+                       : name + " showing " + inQuotes(command.text);
             break;
         case Check::Children:
             what = name + " with " + std::to_string(command.count) + " visible children";

@@ -140,9 +140,11 @@ bool parseKey(const std::string& word, eng::KeyCode& key) {
 
 // Wait and expect: CHECK WIDGET [TEXT|N] and, for wait, an optional limit.
 bool parseCondition(const std::vector<Word>& args, bool isWait, ScriptCommand& command, std::string& error) {
-    const char* usage = isWait ? "wait visible|hidden WIDGET [SECONDS] or wait text WIDGET \"TEXT\" [SECONDS]"
-                               : "expect visible|hidden WIDGET, expect text WIDGET \"TEXT\" or "
-                                 "expect children WIDGET N";
+    const char* usage = isWait
+                            ? "wait visible|hidden WIDGET [SECONDS], wait text WIDGET \"TEXT\" [SECONDS] or "
+                              "wait closed [SECONDS]"
+                            : "expect visible|hidden WIDGET, expect text WIDGET \"TEXT\" or "
+                              "expect children WIDGET N";
     if (args.size() < 2 || !parseCheck(args[0].text, !isWait, command.check)) {
         error = std::string("use ") + usage;
         return false;
@@ -188,6 +190,15 @@ bool parseArguments(const std::string& name, const std::vector<Word>& args, Scri
         }
         return true;
     };
+    if (name == "wait" && !args.empty() && args[0].text == "closed" && !args[0].quoted) {
+        command.kind = Kind::WaitClosed;
+        command.seconds = ScriptCommand::kDefaultWaitSeconds;
+        if (args.size() > 2) {
+            error = "use wait closed [SECONDS]";
+            return false;
+        }
+        return args.size() == 1 || parseSeconds(args[1].text, command.seconds, error);
+    }
     if (name == "wait" || name == "expect") {
         command.kind = name == "wait" ? Kind::Wait : Kind::Expect;
         return parseCondition(args, name == "wait", command, error);

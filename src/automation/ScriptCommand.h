@@ -19,6 +19,7 @@ struct ScriptTarget {
 struct ScriptCommand {
     enum class Kind {
         Wait,
+        WaitClosed,  // until the window is closed (by the player or the window manager)
         Tap,
         Press,
         Release,

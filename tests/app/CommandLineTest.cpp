@@ -24,7 +24,7 @@ TEST(CommandLineTest, EveryOptionLandsInItsField) {
     EXPECT_EQ(options->configFile, "dev.ini");
 }
 
-TEST(CommandLineTest, ScriptRunsInAWindowOrHeadlessAndPreviewNeedsNoScreenshotWithIt) {
+TEST(CommandLineTest, ScriptRunsInAWindowOrHeadlessAndAPreviewWithItToo) {
     std::string error;
     std::optional<CommandLine> window = CommandLine::parse({"--script", "a.script"}, error);
     ASSERT_TRUE(window) << error;
@@ -34,7 +34,7 @@ TEST(CommandLineTest, ScriptRunsInAWindowOrHeadlessAndPreviewNeedsNoScreenshotWi
     std::optional<CommandLine> preview =
         CommandLine::parse({"--preview", "p.json", "--script", "a.script", "--script-limit", "2.5"}, error);
     ASSERT_TRUE(preview) << error;
-    EXPECT_TRUE(preview->headless);
+    EXPECT_FALSE(preview->headless);
     EXPECT_FLOAT_EQ(preview->scriptLimit, 2.5f);
 }
 

@@ -116,6 +116,19 @@ TEST_F(AutomationDriverTest, KeyReachesTheKeyboardListeners) {
     EXPECT_EQ(app.keys, std::vector<std::string>{"back"});
 }
 
+TEST_F(AutomationDriverTest, AnEndAwaitedByWaitClosedIsNoFailure) {
+    EXPECT_EQ(run("key menu\nwait closed 1\nexpect visible nowhere"), 0) << failure;
+    EXPECT_TRUE(logged("Script: the window was closed"));
+}
+
+TEST_F(AutomationDriverTest, AnEndNobodyWaitedForFailsTheScript) {
+    EXPECT_EQ(run("key menu\nstep 5"), 1);
+    EXPECT_NE(failure.find("panel.script:2: step 5\n  expected: the script to run to its end\n"),
+              std::string::npos)
+        << failure;
+    EXPECT_NE(failure.find("found: the client ended its main loop"), std::string::npos) << failure;
+}
+
 TEST_F(AutomationDriverTest, LogWritesTheText) {
     ASSERT_EQ(run("log signed in as \"guest\""), 0) << failure;
     EXPECT_TRUE(logged("Script: signed in as guest"));
@@ -177,6 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
                               "rooms with 2 visible children", "rooms has 3 visible children"},
                       Failing{"TypeWithoutAnEditBox", "type \"abc\"", 1,
                               "an edit box taking text (tap one first)", "no edit box is being edited"},
+                      Failing{"NoWindowToClose", "wait closed 0.25", 1, "the window closed within 0.25 s",
+                              "it is still open"},
                       Failing{"ReleaseWithoutPress", "release", 1, "a touch held by press",
                               "no touch is held"},
                       Failing{"WholeRunLimit", "log start\nwait visible login 10", 2,

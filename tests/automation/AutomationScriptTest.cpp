@@ -32,11 +32,12 @@ TEST(AutomationScript, ReadsEveryCommand) {
                                 "screenshot shots/1.png\n"
                                 "log signed in\n"
                                 "\n"
-                                "quit 3\n",
+                                "quit 3\n"
+                                "wait closed 30\n",
                                 error);
     ASSERT_TRUE(script) << error;
     const std::vector<ScriptCommand>& c = script->commands();
-    ASSERT_EQ(c.size(), 16u);
+    ASSERT_EQ(c.size(), 17u);
     EXPECT_EQ(c[0].kind, Kind::Wait);
     EXPECT_EQ(c[0].line, 2);
     EXPECT_EQ(c[0].target.widget, "root/JoinRoomPlane/btn_1");
@@ -61,6 +62,8 @@ TEST(AutomationScript, ReadsEveryCommand) {
     EXPECT_EQ(c[14].text, "signed in");
     EXPECT_EQ(c[15].count, 3);
     EXPECT_EQ(c[15].line, 18);
+    EXPECT_EQ(c[16].kind, Kind::WaitClosed);
+    EXPECT_FLOAT_EQ(c[16].seconds, 30);
 }
 
 struct Refusal {

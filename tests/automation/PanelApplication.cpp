@@ -39,6 +39,9 @@ bool PanelApplication::didFinishLaunching() {
     eng::KeyboardListener* keyboard = eng::KeyboardListener::create();
     keyboard->onKeyPressed = [this](eng::KeyCode key) {
         keys.push_back(key == eng::KeyCode::Back ? "back" : "other");
+        if (key == eng::KeyCode::Menu) {
+            eng::Director::instance().end();
+        }
     };
     director.getEventDispatcher().addListener(keyboard, 1);
     director.runScene(scene);

@@ -14,7 +14,8 @@ class Widget;
 // theirs. "btn_1" sets "status" to "btn_1 pressed"; "btn_hide" hides
 // "JoinRoomPlane" half a second later; "clock" shows the frames stepped;
 // "lifecycle" shows "background" or "foreground"; the pad records the touch
-// phases it hears and the keys pressed are recorded too.
+// phases it hears and the keys pressed are recorded too; the menu key ends
+// the main loop, as closing the window does.
 class PanelApplication final : public eng::Application {
 public:
     bool didFinishLaunching() override;

@@ -26,6 +26,8 @@ TEST(ScriptExecutable, PassingScriptExitsZeroWithItsScreenshot) {
     ClientRun run = runClient(dir.path(), scriptArgs(dir, "ok.script"));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(eng::Image::fromFile(dir / "out/1.png"), nullptr);
+    // The tap went through the button's own touch handling: the preview logs its click.
+    EXPECT_NE(run.err.find("Preview: button btn_1 clicked"), std::string::npos) << run.err;
 }
 
 TEST(ScriptExecutable, MalformedScriptIsRefusedBeforeTheFirstFrame) {

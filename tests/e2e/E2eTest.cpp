@@ -10,19 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 const std::string kSource = MAHJONG_SOURCE_DIR;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A timing the run measured, as benchmarks print theirs.
 void printFigure(const char* name, double ms) {
@@ -32,7 +23,7 @@ void printFigure(const char* name, double ms) {
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        repositoryDeployment = readFile(kSource + "/config/deployment.ini");
+        repositoryDeployment = readText(kSource + "/config/deployment.ini");
         ASSERT_TRUE(server.start()) << server.log();
         ClientRun written = runProgram(kSource + "/scripts/deployment-for-ports.sh", run.path(),
                                        {kSource + "/config/deployment.ini", std::to_string(server.httpPort()),
@@ -43,7 +34,7 @@ protected:
     void TearDown() override {
         // The dev server lived through the run, and the repository's file was only read.
         EXPECT_EQ(server.terminate(), 0) << server.log();
-        EXPECT_EQ(readFile(kSource + "/config/deployment.ini"), repositoryDeployment);
+        EXPECT_EQ(readText(kSource + "/config/deployment.ini"), repositoryDeployment);
     }
 
     std::string deployment() const { return run / "deployment.ini"; }
@@ -70,7 +61,7 @@ protected:
 };
 
 TEST_F(EndToEnd, ClientStartsOnTheDeploymentOfTheRunsPorts) {
-    std::string written = readFile(deployment());
+    std::string written = readText(deployment());
     EXPECT_NE(written.find("address = 127.0.0.1:" + std::to_string(server.httpPort())), std::string::npos);
     EXPECT_NE(written.find("port = " + std::to_string(server.logonPort())), std::string::npos);
     ClientRun played = play("client_start.script");
