@@ -89,15 +89,17 @@ fi
 echo "run.sh: dev server on 127.0.0.1, logon port $logon_port, HTTP port $http_port (pid $server)"
 echo "run.sh: this run's folder: $run"
 
+# The build folder holds no assets: the client reads the repository's.
+client=("$bin/mahjong" --assets "$repo/assets" --config "$run/deployment.ini")
 status=0
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "run.sh: opening the client's window"
-    "$bin/mahjong" --config "$run/deployment.ini" "$@" 2> >(tee "$run/client.log" >&2) || status=$?
+    "${client[@]}" "$@" 2> >(tee "$run/client.log" >&2) || status=$?
 else
     echo "run.sh: no display found (DISPLAY and WAYLAND_DISPLAY are unset);"
     echo "run.sh: running the demonstration script headless: $repo/scripts/demo.script"
-    (cd "$run" && "$bin/mahjong" --headless --config "$run/deployment.ini" --script "$repo/scripts/demo.script" \
-        "$@" 2>"$run/client.log") || status=$?
+    (cd "$run" && "${client[@]}" --headless --script "$repo/scripts/demo.script" "$@" 2>"$run/client.log") ||
+        status=$?
     shots=$(find "$run" -maxdepth 1 -name '*.png' | sort)
     if [ -n "$shots" ]; then
         echo "run.sh: screenshots:"
