@@ -87,6 +87,13 @@ TEST(GameRoomTest, ARoomWithThreeBotsPlaysItsHandsAndIsStored) {
     EXPECT_EQ(option[1].sub, 100);
     EXPECT_EQ(option[2].sub, 101);
     EXPECT_EQ(option[3].sub, 405);
+    const std::vector<uint8_t>& info = option[3].payload;
+    ASSERT_EQ(info.size(), 1u + 1 + 4 + 1 + 4 * 4 + 4 + 4 * 4) << "the room-info stream";
+    EXPECT_EQ(info[1], 0) << "count index";
+    EXPECT_EQ(u32Of(info, 11), room);
+    EXPECT_EQ(u32Of(info, 15), id) << "creator";
+    EXPECT_EQ(u32Of(info, 19), 4u) << "hands";
+    EXPECT_EQ(u32Of(info, 23), 4u) << "per-chair totals last";
     EXPECT_EQ(option[4].sub, 409);
     ASSERT_EQ(option[4].payload.size(), 72u);
 
