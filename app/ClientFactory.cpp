@@ -20,3 +20,16 @@ std::unique_ptr<eng::Application> createClientApplication(const CommandLine& opt
     DeploymentSettings::install(*settings);
     return std::make_unique<ClientApplication>();
 }
+
+std::unique_ptr<eng::DesktopNativeCalls> createDesktopHost(const CommandLine& options) {
+    const DeploymentSettings* deployment = DeploymentSettings::installed();
+    if (deployment == nullptr) {
+        return nullptr;
+    }
+    eng::DesktopPlatformSettings settings;
+    settings.signIn.apiBase = deployment->weChatApiBase;
+    settings.signIn.appId = deployment->weChatAppId;
+    settings.signIn.appSecret = deployment->weChatAppSecret;
+    settings.signIn.playerName = options.player;
+    return std::make_unique<eng::DesktopNativeCalls>(std::move(settings));
+}

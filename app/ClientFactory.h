@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DesktopNativeCalls.h"
 
 #include <memory>
 #include <string>
@@ -13,6 +14,12 @@
 // assets folder, and installed for the whole process. Null, with `error`
 // naming the file and the field, when they cannot be read.
 std::unique_ptr<eng::Application> createClientApplication(const CommandLine& options, std::string& error);
+
+// The native host through which the client's bridge reaches "the Java side"
+// on the desktop: the sign-in's endpoint, application id and secret come from
+// the deployment settings createClientApplication installed, the player from
+// --player. Null when no settings are installed.
+std::unique_ptr<eng::DesktopNativeCalls> createDesktopHost(const CommandLine& options);
 
 // The deployment file the client reads without --config.
 std::string defaultDeploymentFile();

@@ -34,14 +34,15 @@ bool parseSeconds(const std::string& text, float& seconds) {
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
     CommandLine options;
-    struct PathOption {
+    struct TextOption {
         const char* name;
         std::string CommandLine::*field;
     };
-    static const PathOption kPathOptions[] = {
+    static const TextOption kTextOptions[] = {
         {"--screenshot", &CommandLine::screenshot}, {"--assets", &CommandLine::assetsDir},
         {"--data-dir", &CommandLine::dataDir},      {"--config", &CommandLine::configFile},
         {"--preview", &CommandLine::preview},       {"--script", &CommandLine::script},
+        {"--player", &CommandLine::player},
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -58,7 +59,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             continue;
         }
         bool needsValue = arg == "--frames" || arg == "--script-limit";
-        for (const PathOption& option : kPathOptions) {
+        for (const TextOption& option : kTextOptions) {
             needsValue = needsValue || arg == option.name;
         }
         if (!needsValue) {
@@ -84,7 +85,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             }
             continue;
         }
-        for (const PathOption& option : kPathOptions) {
+        for (const TextOption& option : kTextOptions) {
             if (arg == option.name) {
                 options.*option.field = value;
             }
@@ -124,6 +125,9 @@ const char* CommandLine::usage() {
            "  --data-dir DIR     keep settings, records and captures in DIR\n"
            "  --config FILE      the deployment settings file (default: config/deployment.ini\n"
            "                     beside the assets folder)\n"
+           "  --player NAME      the WeChat player the desktop signs in as (the dev server's\n"
+           "                     stand-in creates it on first use); kept in the settings for\n"
+           "                     later runs\n"
            "  --test-scene       show the engine's test scene instead of the client\n"
            "  --preview LAYOUT   show one layout file (JSON, docs/layout-format.md) instead\n"
            "                     of the client, logging button clicks: headless with\n"

@@ -16,6 +16,7 @@ struct CommandLine {
     std::string assetsDir;
     std::string dataDir;
     std::string configFile;
+    std::string player;   // the desktop sign-in's player name; empty: the stored one
     std::string preview;  // a layout file to show instead of the client; implies --headless without --script
     std::string script;   // an automation script to run (docs/automation.md)
     float scriptLimit = kDefaultScriptLimit;  // seconds the whole script may take

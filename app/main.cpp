@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     eng::FontLibrary::instance().applySettings(eng::SettingsStore::instance());
 
     std::unique_ptr<eng::Application> app;
+    std::unique_ptr<eng::DesktopNativeCalls> nativeHost;
     if (options->testScene) {
         app = std::make_unique<TestSceneApplication>();
     } else if (!options->preview.empty()) {
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "mahjong: %s\n", error.c_str());
             return 1;
         }
+        nativeHost = createDesktopHost(*options);
+        eng::NativeCalls::install(nativeHost.get());
     }
     eng::RunLimits limits{options->frames, options->screenshot};
     std::unique_ptr<AutomationDriver> driver;

@@ -10,11 +10,11 @@
 extern "C" {
 
 JNIEXPORT void JNICALL ENG_NATIVE_METHOD(WxLoginGetAccessToken)(JNIEnv* env, jclass, jstring text) {
-    eng::NativeCallbacks::deliver("WxLoginGetAccessToken", eng::javaStringText(env, text));
+    eng::NativeCallbacks::deliver(eng::kAccessTokenCallback, eng::javaStringText(env, text));
 }
 
 JNIEXPORT void JNICALL ENG_NATIVE_METHOD(WxLoginGetFailToken)(JNIEnv* env, jclass, jstring text) {
-    eng::NativeCallbacks::deliver("WxLoginGetFailToken", eng::javaStringText(env, text));
+    eng::NativeCallbacks::deliver(eng::kFailTokenCallback, eng::javaStringText(env, text));
 }
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {

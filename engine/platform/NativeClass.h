@@ -11,6 +11,11 @@ inline constexpr char kNativePackage[] = "local.mahjong.client";
 // The helper class as JNI looks it up.
 inline constexpr char kNativeClassPath[] = "local/mahjong/client/Native";
 
+// The native methods of `Native` that answer a WeChat authorisation, each
+// with one String: the joined authorisation data, or the failure's text.
+inline constexpr char kAccessTokenCallback[] = "WxLoginGetAccessToken";
+inline constexpr char kFailTokenCallback[] = "WxLoginGetFailToken";
+
 }  // namespace eng
 
 // The exported C name of the native method `method` of `Native`.

@@ -62,7 +62,19 @@ std::optional<DeploymentSettings> DeploymentSettings::fromIni(const inifile::Ini
         !ini.readPort("logon_server", "port", s.logonServerPort, error) ||
         !ini.readText("pages", "landing", s.landingPage, error) ||
         !ini.readText("pages", "download", s.downloadPage, error) ||
-        !ini.readText("wechat", "api_base", s.weChatApiBase, error)) {
+        !ini.readText("wechat", "api_base", s.weChatApiBase, error) ||
+        !ini.readText("wechat", "app_id", s.weChatAppId, error) ||
+        !ini.readText("wechat", "app_secret", s.weChatAppSecret, error)) {
+        return std::nullopt;
+    }
+    // The platform side hands them on joined by ':' (appid:secret:code:grant_type);
+    // a ':' inside would make every sign-in fail.
+    if (s.weChatAppId.find(':') != std::string::npos) {
+        error = ini.fieldError("wechat", "app_id", "must not contain ':'");
+        return std::nullopt;
+    }
+    if (s.weChatAppSecret.find(':') != std::string::npos) {
+        error = ini.fieldError("wechat", "app_secret", "must not contain ':'");
         return std::nullopt;
     }
     std::optional<CipherMaterial> cipher = readCipher(ini, error);
@@ -81,6 +93,7 @@ std::optional<DeploymentSettings> DeploymentSettings::load(const std::string& pa
         return std::nullopt;
     }
     eng::markSecret(settings->cipher.validation);
+    eng::markSecret(settings->weChatAppSecret);
     // The digits alone, so that the key is masked with or without its 0x,
     // as the file spells them and in both cases a log line may print them.
     eng::markSecret(ini->find("cipher", "packet_key")->substr(2));

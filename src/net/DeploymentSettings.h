@@ -18,11 +18,15 @@ struct DeploymentSettings {
     std::string landingPage;
     std::string downloadPage;
     std::string weChatApiBase;
+    // The application's id and secret at WeChat: platform-side settings, which
+    // the desktop host hands on after a sign-in as a device's Java side does.
+    std::string weChatAppId;
+    std::string weChatAppSecret;
     CipherMaterial cipher;
 
     // Reads the file; on failure logs and returns the one message naming
-    // the file and the field. The packet key and the validation string are
-    // kept out of the log from then on.
+    // the file and the field. The packet key, the validation string and the
+    // application secret are kept out of the log from then on.
     static std::optional<DeploymentSettings> load(const std::string& path, std::string& error);
     static std::optional<DeploymentSettings> fromIni(const inifile::IniFile& ini, std::string& error);
     // The [cipher] section alone, with the tables checked.

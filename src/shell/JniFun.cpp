@@ -142,6 +142,6 @@ void JniFun::setWeiXinCallbacks(TextCallback onAccessToken, TextCallback onFailT
             onFailToken(text);
         };
     }
-    eng::NativeCallbacks::set(kAccessTokenMethod, std::move(onAccessToken));
-    eng::NativeCallbacks::set(kFailTokenMethod, std::move(fail));
+    eng::NativeCallbacks::set(eng::kAccessTokenCallback, std::move(onAccessToken));
+    eng::NativeCallbacks::set(eng::kFailTokenCallback, std::move(fail));
 }

@@ -39,8 +39,4 @@ public:
     // "JinCallBack :<text>"). Both run on the main thread in a later frame
     // than the platform's call; empty callbacks unregister.
     static void setWeiXinCallbacks(TextCallback onAccessToken, TextCallback onFailToken);
-
-    // The names of the two native methods of `Native`.
-    static constexpr char kAccessTokenMethod[] = "WxLoginGetAccessToken";
-    static constexpr char kFailTokenMethod[] = "WxLoginGetFailToken";
 };

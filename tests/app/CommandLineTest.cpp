@@ -9,10 +9,10 @@ namespace {
 
 TEST(CommandLineTest, EveryOptionLandsInItsField) {
     std::string error;
-    auto options =
-        CommandLine::parse({"--headless", "--frames", "60", "--screenshot", "/tmp/s.png", "--assets",
-                            "/opt/assets", "--data-dir", "/tmp/data", "--config", "dev.ini", "--test-scene"},
-                           error);
+    auto options = CommandLine::parse(
+        {"--headless", "--frames", "60", "--screenshot", "/tmp/s.png", "--assets", "/opt/assets",
+         "--data-dir", "/tmp/data", "--config", "dev.ini", "--test-scene", "--player", "小明"},
+        error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->headless);
     EXPECT_TRUE(options->testScene);
@@ -22,6 +22,7 @@ TEST(CommandLineTest, EveryOptionLandsInItsField) {
     EXPECT_EQ(options->assetsDir, "/opt/assets");
     EXPECT_EQ(options->dataDir, "/tmp/data");
     EXPECT_EQ(options->configFile, "dev.ini");
+    EXPECT_EQ(options->player, "小明");
 }
 
 TEST(CommandLineTest, ScriptRunsInAWindowOrHeadlessAndAPreviewWithItToo) {
@@ -47,6 +48,12 @@ TEST(CommandLineTest, NoOptionsIsAWindowUntilClosed) {
     EXPECT_TRUE(CommandLine::parse({"--help"}, error)->help);
 }
 
+TEST(CommandLineTest, HelpTellsWhatThePlayerNameIsFor) {
+    const std::string usage = CommandLine::usage();
+    EXPECT_NE(usage.find("--player NAME      the WeChat player the desktop signs in as"), std::string::npos)
+        << usage;
+}
+
 struct BadLine {
     const char* name;
     std::vector<std::string> args;
@@ -66,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadLine{"UnknownOption", {"--fullscreen"}, "unknown option '--fullscreen'"},
                       BadLine{"MissingValue", {"--assets"}, "--assets needs a value"},
                       BadLine{"EmptyValue", {"--config", ""}, "--config needs a value"},
+                      BadLine{"PlayerWithoutName", {"--player"}, "--player needs a value"},
                       BadLine{"FramesNotANumber", {"--frames", "ten"}, "not 'ten'"},
                       BadLine{"FramesWithTrailingText", {"--frames", "10x"}, "not '10x'"},
                       BadLine{"FramesZero", {"--frames", "0"}, "at least 1"},

@@ -1,10 +1,11 @@
 #include "engine/render/Image.h"
+#include "engine/services/SettingsStore.h"
 #include "engine/services/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,6 +65,13 @@ TEST(MahjongExecutableTest, HeadlessTestSceneWritesAPictureWithContent) {
 TEST(MahjongExecutableTest, HelpAndBadOptionsExitWithoutRunning) {
     EXPECT_EQ(runMahjong({"--help"}), 0);
     EXPECT_EQ(runMahjong({"--frames", "none"}), 2);
+}
+
+TEST(MahjongExecutableTest, ThePlayerNameIsKeptForLaterRuns) {
+    TempDir dir;
+    ASSERT_EQ(runMahjong({"--headless", "--frames", "2", "--data-dir", dir / "data", "--player", "小明"}), 0);
+    eng::SettingsStore stored(dir / "data/settings.db");
+    EXPECT_EQ(stored.getString("desktop_player"), "小明");
 }
 
 TEST(MahjongExecutableTest, TheClientNeedsReadableDeploymentSettings) {

@@ -110,6 +110,19 @@ TEST_F(DeploymentFile, KeepsThePacketKeyAndValidationOutOfTheLog) {
     EXPECT_NE(seen.find("validation *** key ***"), std::string::npos) << seen;
 }
 
+TEST_F(DeploymentFile, KeepsTheApplicationSecretOutOfTheLog) {
+    std::string error;
+    std::optional<DeploymentSettings> s = DeploymentSettings::load(kDevFile, error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_FALSE(s->weChatAppId.empty());
+    ASSERT_GE(s->weChatAppSecret.size(), 4u);
+    static std::string seen;
+    seen.clear();
+    eng::setLogObserver([](const char* line) { seen += line; });
+    eng::log("%s:%s", s->weChatAppId.c_str(), s->weChatAppSecret.c_str());
+    EXPECT_EQ(seen, s->weChatAppId + ":***");
+}
+
 // The file may spell the key's digits in either case; the log must not show
 // the key in either spelling.
 struct KeySpelling {
@@ -233,6 +246,16 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"EmptyAddress",
                 [](const std::string& file) { return replaceLine(file, "api_base", "api_base ="); },
                 "wechat.api_base", "empty"},
+        Refusal{"MissingAppSecret",
+                [](const std::string& file) { return replaceLine(file, "app_secret", ""); },
+                "wechat.app_secret", "missing"},
+        Refusal{"AppIdWithColon",
+                [](const std::string& file) { return replaceLine(file, "app_id", "app_id = wx:1"); },
+                "wechat.app_id", "must not contain ':'"},
+        Refusal{
+            "AppSecretWithColon",
+            [](const std::string& file) { return replaceLine(file, "app_secret", "app_secret = se:cret"); },
+            "wechat.app_secret", "must not contain ':'"},
         Refusal{"KeySetTwice",
                 [](const std::string& file) { return file + "\n[cipher]\naddend = 0x00000001\n"; },
                 "cipher.addend", "set twice"}),
