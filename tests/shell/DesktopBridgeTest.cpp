@@ -12,8 +12,12 @@
 #include "net/DeploymentSettings.h"
 #include "ui/LogCapture.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <rapidjson/document.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -172,10 +176,16 @@ TEST_F(DesktopBridgeTest, APlayerNamedOnceIsRememberedForLaterRuns) {
 }
 
 TEST_F(DesktopBridgeTest, ADevServerThatIsDownGivesAFailureText) {
-    DevServerProcess server;
-    ASSERT_TRUE(server.start());
-    const std::string apiBase = apiBaseOf(server);
-    ASSERT_EQ(server.terminate(), 0);
+    // A loopback port that nothing listens on: where a stopped dev server was.
+    const int socketFd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ::close(socketFd);
+    const std::string apiBase = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
     host(apiBase, "Dora");
     signIn();
     EXPECT_TRUE(tokens.empty());
