@@ -190,12 +190,12 @@ TEST_F(GameProcessTest, KeepAlivesArriveOnTimeWhileTheClientIsBusy) {
     EXPECT_GE(client->keepAlivesAnswered(), 4);
 }
 
-// Sums over the state file of a stopped server.
+// What the state file of a stopped server says of the players' cards and rooms.
 struct Ledger {
-    int64_t cardsSpent = 0;  // initial cards of the players minus their balances
-    int64_t storedRooms = 0;
-    int64_t openRooms = 0;
-    int64_t roomsStoredInPart = 0;
+    std::vector<int64_t> spent;      // per player: initial cards minus the balance
+    std::vector<bool> stored;        // per player: its room is stored
+    std::vector<int64_t> openCards;  // per player: cards held by its open room
+    int64_t roomsStoredInPart = 0;   // stored rooms whose games are not all there
 };
 
 Ledger readLedger(const std::string& dataDir, const std::vector<uint32_t>& players, int64_t initial) {
@@ -208,21 +208,25 @@ Ledger readLedger(const std::string& dataDir, const std::vector<uint32_t>& playe
     }
     auto lock = db.lock();
     for (uint32_t id : players) {
-        devserver::Statement s(db.handle(), "SELECT room_cards FROM accounts WHERE user_id = ?1");
-        s.bind(1, id);
-        ledger.cardsSpent += s.row() ? initial - s.integer(0) : 0;
+        devserver::Statement balance(db.handle(), "SELECT room_cards FROM accounts WHERE user_id = ?1");
+        balance.bind(1, id);
+        ledger.spent.push_back(balance.row() ? initial - balance.integer(0) : -1);
+        devserver::Statement room(db.handle(), "SELECT COUNT(*) FROM rooms WHERE creator_id = ?1");
+        room.bind(1, id);
+        ledger.stored.push_back(room.row() && room.integer(0) == 1);
+        devserver::Statement open(db.handle(),
+                                  "SELECT COALESCE(SUM(cards), 0) FROM open_rooms WHERE creator_id = ?1");
+        open.bind(1, id);
+        ledger.openCards.push_back(open.row() ? open.integer(0) : -1);
     }
     devserver::Statement rooms(db.handle(), "SELECT record_id, game_times FROM rooms");
     while (rooms.row()) {
-        ++ledger.storedRooms;
         std::string times = rooms.text(1);
         int64_t listed = times.empty() ? 0 : std::count(times.begin(), times.end(), '|') + 1;
         devserver::Statement games(db.handle(), "SELECT COUNT(*) FROM games WHERE record_id = ?1");
         games.bind(1, rooms.integer(0));
         ledger.roomsStoredInPart += games.row() && games.integer(0) == listed ? 0 : 1;
     }
-    devserver::Statement open(db.handle(), "SELECT COUNT(*) FROM open_rooms");
-    ledger.openRooms = open.row() ? open.integer(0) : -1;
     return ledger;
 }
 
@@ -230,22 +234,30 @@ TEST_F(GameProcessTest, AKillWhileTwentyRoomsPlayLosesNoCardAndStoresNoRoomInPar
     m_pServer.reset();
     startWith({"--bot-delay", "0", "--bot-think", "0", "--turn-timeout", "0.02", "--seed", "4"});
     std::vector<uint32_t> players;
+    std::vector<int64_t> costs;
     std::vector<std::unique_ptr<WireTestClient>> clients;
     for (int n = 0; n < 20; ++n) {
         std::string name = "crash-" + std::to_string(n);
         SignedIn player = signIn(m_pServer->logonPort(), "openid-" + name, "union-" + name);
         auto client = tableClient(player.userId, "union-" + name);
         ASSERT_TRUE(client);
-        client->send(10, 402, createRequest(0, 0));
+        // Rooms of 4 hands may end before the kill; rooms of 16 hands cannot.
+        uint8_t index = n % 2 == 0 ? 0 : 2;
+        client->send(10, 402, createRequest(index, 0));
         client->send(100, 1, gameOptionRequest());
         players.push_back(player.userId);
+        costs.push_back(index == 0 ? 1 : 3);
         clients.push_back(std::move(client));
     }
     // The players say ready and choose, and leave every turn to the time-out.
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
     while (std::chrono::steady_clock::now() < end) {
         for (auto& client : clients) {
-            if (std::optional<Packet> p = client->receive(std::chrono::milliseconds(1))) {
+            for (int n = 0; n < 64 && std::chrono::steady_clock::now() < end; ++n) {
+                std::optional<Packet> p = client->receive(std::chrono::milliseconds(3));
+                if (!p) {
+                    break;
+                }
                 if (p->main == 100 && p->sub == 2) {
                     client->send(100, 2, {});
                 } else if (p->main == 200 && p->sub == 131) {
@@ -257,18 +269,26 @@ TEST_F(GameProcessTest, AKillWhileTwentyRoomsPlayLosesNoCardAndStoresNoRoomInPar
     }
     m_pServer->kill();
     Ledger killed = readLedger(m_pServer->dataDir(), players, 10);
-    EXPECT_EQ(killed.cardsSpent, killed.storedRooms + killed.openRooms)
-        << "every card spent pays for a stored or an open room";
-    EXPECT_EQ(killed.storedRooms + killed.openRooms, 20);
+    ASSERT_EQ(killed.spent.size(), players.size());
+    int open = 0;
+    for (size_t n = 0; n < players.size(); ++n) {
+        EXPECT_EQ(killed.spent[n], costs[n]) << "player " << n << " paid for its room once";
+        EXPECT_EQ(killed.stored[n] ? costs[n] : killed.openCards[n], costs[n])
+            << "player " << n << ": the cards are in a stored or an open room";
+        open += killed.openCards[n] > 0;
+    }
     EXPECT_EQ(killed.roomsStoredInPart, 0);
-    EXPECT_GT(killed.openRooms, 0) << "the kill came while rooms played";
+    EXPECT_GE(open, 10) << "the kill came while the long rooms played";
 
     ASSERT_TRUE(m_pServer->start());
     ASSERT_EQ(m_pServer->terminate(), 0);
     Ledger restarted = readLedger(m_pServer->dataDir(), players, 10);
-    EXPECT_EQ(restarted.openRooms, 0);
-    EXPECT_EQ(restarted.cardsSpent, restarted.storedRooms) << "the open rooms were refunded";
-    EXPECT_EQ(restarted.storedRooms, killed.storedRooms);
+    for (size_t n = 0; n < players.size(); ++n) {
+        EXPECT_EQ(restarted.openCards[n], 0);
+        EXPECT_EQ(restarted.stored[n], killed.stored[n]);
+        EXPECT_EQ(restarted.spent[n], killed.stored[n] ? costs[n] : 0)
+            << "player " << n << ": open rooms refunded";
+    }
 }
 
 }  // namespace
