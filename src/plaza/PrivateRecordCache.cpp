@@ -49,3 +49,24 @@ bool PrivateRecordCache::loadRoom(uint32_t userID, int position, tagPrivatePaiPa
     list.StreamValue(stream, false);
     return true;
 }
+
+bool PrivateRecordCache::addRoomHistory(uint32_t userID, uint32_t recordID, uint32_t creatorID) {
+    const int count = m_kStore.getInt(listKey(userID), 0);
+    if (count <= 0) {
+        return false;
+    }
+    const auto newest = static_cast<uint32_t>(m_kStore.getInt(timeKey(userID, (count - 1) % kRingSize), 0));
+    if (newest == recordID) {
+        return false;
+    }
+    const int position = count % kRingSize;
+    m_kStore.setInt(listKey(userID), count + 1);
+    m_kStore.setInt(timeKey(userID, position), static_cast<int>(recordID));
+    m_kStore.setInt(creatorKey(userID, position), static_cast<int>(creatorID));
+    return true;
+}
+
+int PrivateRecordCache::newestPosition(uint32_t userID) const {
+    const int count = m_kStore.getInt(listKey(userID), 0);
+    return count <= 0 ? -1 : (count - 1) % kRingSize;
+}

@@ -37,6 +37,14 @@ public:
     // False when nothing is kept for the position.
     bool loadRoom(uint32_t userID, int position, tagPrivatePaiPanRecordOneList& list) const;
 
+    // A room the table is playing (its record id and creator) joins the ring
+    // as the next entry, unless the list is empty or the newest entry already
+    // names it (the room's information comes again after every hand).
+    // Whether it was added.
+    bool addRoomHistory(uint32_t userID, uint32_t recordID, uint32_t creatorID);
+    // The position of the newest entry; -1 when the list is empty.
+    int newestPosition(uint32_t userID) const;
+
 private:
     eng::SettingsStore& m_kStore;
 };
