@@ -125,7 +125,7 @@ void CServerItem::registerHandlers() {
            &IServerItemSink::OnGRConfigProperty);
     config(SUB_GR_CONFIG_FINISH, "CServerItem::OnSocketSubConfigFinish\n",
            &IServerItemSink::OnGRConfigFinish);
-    config(SUB_GR_CONFIG_USER_RIGHT, "CServerItem::OnSocketSubConfigMmber\n",
+    config(SUB_GR_CONFIG_USER_RIGHT, "CServerItem::OnSocketSubConfigMember\n",
            &IServerItemSink::OnGRConfigUserRight);
 
     on(MDM_GR_USER, SUB_GR_USER_ENTER,
