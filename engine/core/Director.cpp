@@ -2,9 +2,11 @@
 
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Node.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace eng {
 
@@ -14,7 +16,28 @@ Director& Director::instance() {
     return *director;
 }
 
+Director::Director() {
+    mainthread::adopt();
+}
+
+void Director::runOnMainThread(std::function<void()> function) {
+    const std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_queue.push_back(std::move(function));
+}
+
+void Director::drainMainThreadQueue() {
+    {
+        const std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_draining.swap(m_queue);
+    }
+    for (const auto& function : m_draining) {
+        function();
+    }
+    m_draining.clear();
+}
+
 void Director::runScene(Node* scene) {
+    ENG_CHECK_MAIN_THREAD("Director::runScene");
     if (scene == m_scene) {
         return;
     }
@@ -36,6 +59,7 @@ void Director::runScene(Node* scene) {
 }
 
 void Director::step(float dt) {
+    ENG_CHECK_MAIN_THREAD("Director::step");
     if (m_stepping) {
         log("Director::step called from inside a step; ignored");
         return;
@@ -45,8 +69,9 @@ void Director::step(float dt) {
     m_lastFrameTime = dt;
     m_totalTime += dt;
     ++m_frameCount;
-    m_actionManager.update(dt);
+    drainMainThreadQueue();
     m_scheduler.update(dt);
+    m_actionManager.update(dt);
     AutoreleasePool::instance().drain();
     m_stepping = false;
 }
@@ -69,6 +94,10 @@ void Director::purge() {
     m_eventDispatcher.removeAllListeners();
     m_actionManager.removeAllActions();
     m_scheduler.unscheduleAll();
+    {
+        const std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_queue.clear();
+    }
     AutoreleasePool::instance().drain();
     m_lastFrameTime = 0;
     m_totalTime = 0;

@@ -6,11 +6,33 @@
 #include "engine/core/Scheduler.h"
 
 #include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
 
 // The frame loop's owner: it holds the running scene, the scheduler, the
-// action manager and the event dispatcher. Each frame the host calls step(dt)
-// (actions, then the scheduler's updates and callbacks, then the autorelease
-// pool is drained) and render(). Tests call step() with chosen durations.
+// action manager and the event dispatcher. Tests call step() with chosen
+// durations.
+//
+// The order of work in a frame, fixed whatever the order things were made in:
+//   1. input: the host hands its touch, key and text events to the dispatcher;
+//   then step(dt):
+//   2. the main-thread queue (runOnMainThread) is drained;
+//   3. the scheduler's per-frame updates by priority: the sockets
+//      (framephase::kSockets: read, decipher and dispatch to the sinks),
+//      game supervision (kSupervision), the client's timer service
+//      (kTimers), then every other update (kClient, nodes' updates);
+//   4. the scheduler's keyed callbacks (timers with an interval or a
+//      delay; the HTTP client's polling, which delivers its replies);
+//   5. actions;
+//   6. the autorelease pool is drained: what was released or destroyed
+//      during the frame (a node, a socket engine) goes now;
+//   then render(): 7. the scene is drawn.
+//
+// One thread: everything here runs on the main thread (the one that made
+// the director; debug builds abort on a scheduler, dispatcher or director
+// call from another). runOnMainThread() is the only way in from another
+// thread and its queue the client's only lock.
 //
 // pauseAnimation() (the application went to the background) stops drawing
 // only: render() does nothing until resumeAnimation(), while step() keeps
@@ -20,6 +42,14 @@ namespace eng {
 
 class Node;
 class Renderer;
+
+// Scheduler priorities of the frame's update phases (lower runs first).
+namespace framephase {
+inline constexpr int kSockets = -300;
+inline constexpr int kSupervision = -200;
+inline constexpr int kTimers = -100;
+inline constexpr int kClient = 0;
+}  // namespace framephase
 
 class Director {
 public:
@@ -38,6 +68,10 @@ public:
 
     // Negative durations count as 0; a step from inside a step is refused.
     void step(float dt);
+    // Queues `function` for the start of the next step, in the order queued;
+    // callable from any thread. One queued while the queue drains waits for
+    // the step after.
+    void runOnMainThread(std::function<void()> function);
     void render(Renderer& renderer);
     float getLastFrameTime() const { return m_lastFrameTime; }
     uint64_t getFrameCount() const { return m_frameCount; }
@@ -59,12 +93,14 @@ public:
     ActionManager& getActionManager() { return m_actionManager; }
     EventDispatcher& getEventDispatcher() { return m_eventDispatcher; }
 
-    // Releases the scene, every listener, action and scheduled callback, and
-    // drains the pool: the state of a fresh start (host shutdown, tests).
+    // Releases the scene, every listener, action and scheduled callback,
+    // drops the main-thread queue and drains the pool: the state of a fresh
+    // start (host shutdown, tests).
     void purge();
 
 private:
-    Director() = default;
+    Director();
+    void drainMainThreadQueue();
 
     Scheduler m_scheduler;
     ActionManager m_actionManager;
@@ -79,6 +115,9 @@ private:
     bool m_animationPaused = false;
     bool m_ending = false;
     bool m_stepping = false;
+    std::mutex m_queueMutex;
+    std::vector<std::function<void()>> m_queue;     // guarded by m_queueMutex
+    std::vector<std::function<void()>> m_draining;  // main thread only
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include "engine/core/CustomEventListener.h"
 #include "engine/core/KeyboardListener.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/MultiTouchListener.h"
 #include "engine/core/Node.h"
 #include "engine/core/TextInputListener.h"
@@ -194,6 +195,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location) {
 }
 
 void EventDispatcher::dispatchTouches(TouchPhase phase, const int* ids, const Vec2* locations, int count) {
+    ENG_CHECK_MAIN_THREAD("EventDispatcher::dispatchTouches");
     beginDispatch();
     std::vector<ActiveTouch*> touched;
     for (int i = 0; i < count; ++i) {
@@ -302,6 +304,7 @@ void EventDispatcher::dispatchAllAtOnce(TouchPhase phase, const std::vector<cons
 // ---------------------------------------------------------------- other events
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
+    ENG_CHECK_MAIN_THREAD("EventDispatcher::dispatchKey");
     beginDispatch();
     for (EventListener* listener : collect(EventListener::Kind::Keyboard)) {
         auto* keyboard = static_cast<KeyboardListener*>(listener);
@@ -314,6 +317,7 @@ void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
 }
 
 void EventDispatcher::dispatchText(std::string_view utf8) {
+    ENG_CHECK_MAIN_THREAD("EventDispatcher::dispatchText");
     beginDispatch();
     for (EventListener* listener : collect(EventListener::Kind::TextInput)) {
         auto* text = static_cast<TextInputListener*>(listener);
@@ -325,6 +329,7 @@ void EventDispatcher::dispatchText(std::string_view utf8) {
 }
 
 void EventDispatcher::dispatchCustomEvent(std::string_view name, void* userData) {
+    ENG_CHECK_MAIN_THREAD("EventDispatcher::dispatchCustomEvent");
     beginDispatch();
     CustomEvent event{name, userData};
     for (EventListener* listener : collect(EventListener::Kind::Custom)) {

@@ -1,5 +1,6 @@
 #include "engine/core/Scheduler.h"
 
+#include "engine/core/MainThread.h"
 #include "engine/core/Ref.h"
 
 #include <algorithm>
@@ -58,6 +59,7 @@ Scheduler::Update* Scheduler::findUpdate(const Ref* target) const {
 
 void Scheduler::schedule(Ref* target, std::string key, Callback callback, float interval, unsigned repeat,
                          float delay, bool paused) {
+    ENG_CHECK_MAIN_THREAD("Scheduler::schedule");
     double every = std::max(interval, 0.0f);
     double first = delay > 0 ? delay : every;
     Timer* timer = findTimer(target, key);
@@ -83,6 +85,7 @@ void Scheduler::scheduleOnce(Ref* target, std::string key, Callback callback, fl
 }
 
 void Scheduler::unschedule(const Ref* target, std::string_view key) {
+    ENG_CHECK_MAIN_THREAD("Scheduler::unschedule");
     if (Timer* timer = findTimer(target, key)) {
         timer->dead = true;
         m_needsCompaction = true;
@@ -101,6 +104,7 @@ void Scheduler::insertUpdate(std::unique_ptr<Update> update) {
 }
 
 void Scheduler::scheduleUpdate(Ref* target, int priority, Callback callback, bool paused) {
+    ENG_CHECK_MAIN_THREAD("Scheduler::scheduleUpdate");
     if (Update* existing = findUpdate(target)) {
         existing->dead = true;
         m_needsCompaction = true;
@@ -115,6 +119,7 @@ void Scheduler::scheduleUpdate(Ref* target, int priority, Callback callback, boo
 }
 
 void Scheduler::unscheduleUpdate(const Ref* target) {
+    ENG_CHECK_MAIN_THREAD("Scheduler::unscheduleUpdate");
     if (Update* update = findUpdate(target)) {
         update->dead = true;
         m_needsCompaction = true;
@@ -210,6 +215,7 @@ void Scheduler::runTimer(Timer& timer, float dt) {
 }
 
 void Scheduler::update(float dt) {
+    ENG_CHECK_MAIN_THREAD("Scheduler::update");
     if (m_updating) {
         return;
     }

@@ -6,7 +6,8 @@
 #include <cstring>
 
 TQClientNetDelegate::TQClientNetDelegate() {
-    eng::Director::instance().getScheduler().scheduleUpdate(this, 0, [this](float dt) { runSchedule(dt); });
+    eng::Director::instance().getScheduler().scheduleUpdate(this, eng::framephase::kSockets,
+                                                            [this](float dt) { runSchedule(dt); });
 }
 
 TQClientNetDelegate::~TQClientNetDelegate() {

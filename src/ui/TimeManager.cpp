@@ -19,7 +19,7 @@ TimeManager::~TimeManager() {
 void TimeManager::scheduleUpdate() {
     eng::Scheduler& scheduler = eng::Director::instance().getScheduler();
     if (!scheduler.isUpdateScheduled(this)) {
-        scheduler.scheduleUpdate(this, 0, [this](float dt) { update(dt); });
+        scheduler.scheduleUpdate(this, eng::framephase::kTimers, [this](float dt) { update(dt); });
     }
 }
 
