@@ -22,7 +22,8 @@ public:
     void onEventTCPSocketShut() override {}
     void onEventTCPSocketError(int) override {}
     bool onEventTCPSocketRead(int, int, void* data, int size) override {
-        // Touch every payload byte, so a payload beyond the packet is caught.
+        // Touch every payload byte: the fuzz build's engine hands over an
+        // exactly sized copy, so a size beyond the payload is caught.
         const auto* bytes = static_cast<const std::uint8_t*>(data);
         unsigned sum = 0;
         for (int i = 0; i < size; ++i) {

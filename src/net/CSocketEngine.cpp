@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -223,6 +224,13 @@ CSocketEngine::ReadResult CSocketEngine::dispatch(unsigned char* packet, int siz
     if (m_pSocketEngineSink == nullptr) {
         return ReadResult::Continue;
     }
+#ifdef MAHJONG_EXACT_PAYLOADS
+    // Fuzz builds hand the sink a heap copy of exactly the payload's size:
+    // inside the packet buffer, a read past the payload goes unseen.
+    std::unique_ptr<unsigned char[]> exact(new unsigned char[static_cast<size_t>(payloadSize)]);
+    std::memcpy(exact.get(), payload, static_cast<size_t>(payloadSize));
+    payload = exact.get();
+#endif
     if (!m_pSocketEngineSink->onEventTCPSocketRead(main, sub, payload, payloadSize)) {
         disconnect();
         return ReadResult::Stop;
