@@ -19,7 +19,10 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <stdlib.h>
+
 #include <time.h>
+#include <cstdio>
+#include <cstdlib>
 
 #include <chrono>
 #include <filesystem>
@@ -66,7 +69,10 @@ const std::string& headPng() {
             }
         }
         const std::string path = scratch() + "head.png";
-        image->savePng(path);
+        if (!image->savePng(path)) {
+            std::fprintf(stderr, "bench_http: cannot write %s\n", path.c_str());
+            std::abort();
+        }
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }();

@@ -139,7 +139,10 @@ void BM_SettingsStore(benchmark::State& state) {
         for (int i = 0; i < kKeys; ++i) {
             store.setInt(keyOf(i), i);
         }
-        store.flush();
+        if (!store.flush()) {
+            state.SkipWithError("the settings store did not flush");
+            break;
+        }
         long sum = 0;
         for (int i = 0; i < kKeys; ++i) {
             sum += store.getInt(keyOf(i), -1);

@@ -16,6 +16,8 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -94,7 +96,10 @@ const Files& files() {
         char folder[] = "/tmp/bench-skin-XXXXXX";
         const std::string dir = mkdtemp(folder);
         const std::string picture = dir + "/tile.png";
-        eng::Image::create(64, 96, {230, 220, 200, 255})->savePng(picture);
+        if (!eng::Image::create(64, 96, {230, 220, 200, 255})->savePng(picture)) {
+            std::fprintf(stderr, "bench_skin: cannot write %s\n", picture.c_str());
+            std::abort();
+        }
         Files f{dir + "/skin.xml", dir + "/scene.xml"};
         write(f.skin, skinText(picture));
         write(f.scene, sceneText());
@@ -138,8 +143,8 @@ void BM_SaxOnly(benchmark::State& state) {
     for (auto _ : state) {
         CountingDelegate delegate;
         eng::SaxParser parser(delegate);
-        parser.parseFile(f.skin);
-        parser.parseFile(f.scene);
+        const bool parsed = parser.parseFile(f.skin) && parser.parseFile(f.scene);
+        benchmark::DoNotOptimize(parsed);
         benchmark::DoNotOptimize(delegate.elements);
     }
 }

@@ -15,6 +15,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -28,7 +29,10 @@ const std::string& picturePath() {
     static const std::string path = [] {
         char folder[] = "/tmp/bench-ui-XXXXXX";
         std::string file = std::string(mkdtemp(folder)) + "/button.png";
-        eng::Image::create(64, 32, {200, 120, 40, 255})->savePng(file);
+        if (!eng::Image::create(64, 32, {200, 120, 40, 255})->savePng(file)) {
+            std::fprintf(stderr, "bench_ui: cannot write %s\n", file.c_str());
+            std::abort();
+        }
         return file;
     }();
     return path;

@@ -109,7 +109,8 @@ void Host::enterBackground() {
     m_background = true;
     Director::instance().getEventDispatcher().cancelAllTouches();
     // The process may be killed while away: nothing set so far may be lost.
-    SettingsStore::instance().flush();
+    // A failed flush logs its line; the settings stay in memory for the next one.
+    (void)SettingsStore::instance().flush();
     m_app.didEnterBackground();
 }
 

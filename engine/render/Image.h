@@ -40,7 +40,7 @@ public:
     void setPixel(int x, int y, Color4B color);
 
     // Writes the picture as a PNG file; false (and a log line) when it cannot.
-    bool savePng(const std::string& path) const;
+    [[nodiscard]] bool savePng(const std::string& path) const;
 
     SDL_Surface* surface() const { return m_surface; }
 

@@ -70,9 +70,9 @@ public:
     // Cached leaves that to the system, for files that can be fetched again
     // (downloaded pictures), where waiting for the disk would cost a frame.
     enum class Durability { Synced, Cached };
-    bool writeFile(std::string_view name, const void* data, size_t size,
-                   Durability durability = Durability::Synced);
-    bool writeFile(std::string_view name, std::string_view text) {
+    [[nodiscard]] bool writeFile(std::string_view name, const void* data, size_t size,
+                                 Durability durability = Durability::Synced);
+    [[nodiscard]] bool writeFile(std::string_view name, std::string_view text) {
         return writeFile(name, text.data(), text.size());
     }
     // Removes the file `name` from the writable directory; false when the

@@ -52,9 +52,9 @@ public:
 
     // Parses the file `name` (a resource name or a full path); false, with a
     // log line and error() set, when it cannot be read or is not well formed.
-    bool parseFile(const std::string& name);
+    [[nodiscard]] bool parseFile(const std::string& name);
     // Parses `text`; `label` stands for the file name in the error and the log.
-    bool parseText(std::string_view text, const std::string& label = "<text>");
+    [[nodiscard]] bool parseText(std::string_view text, const std::string& label = "<text>");
 
     const SaxError& error() const { return m_error; }
     // The line (from 1) of the tag being delivered; for the delegate's own messages. 0 outside a parse.

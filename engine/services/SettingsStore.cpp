@@ -69,7 +69,8 @@ SettingsStore::SettingsStore(std::string path) : m_path(std::move(path)) {
 }
 
 SettingsStore::~SettingsStore() {
-    flush();
+    // A failed flush has logged its line; nothing more can be done as the store goes.
+    (void)flush();
     close();
 }
 

@@ -64,7 +64,7 @@ public:
 
     // Writes every change since the last flush; false (and a log line) when
     // the file cannot take them, in which case they stay pending.
-    bool flush();
+    [[nodiscard]] bool flush();
 
     // Whether the values reach a file (false: memory only for this run).
     bool isPersistent() const { return m_db != nullptr; }

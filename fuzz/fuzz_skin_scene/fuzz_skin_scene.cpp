@@ -40,10 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     WidgetManager* manager = WidgetManager::Instance();
     manager->setEffectPlayer([](const std::string&) {});
-    WidgetSkinXMLparse().parseText(xml, "fuzz-skin.xml");
+    // Arbitrary input is mostly refused; what matters is that nothing breaks.
+    (void)WidgetSkinXMLparse().parseText(xml, "fuzz-skin.xml");
     eng::Node* root = eng::Node::create();
     scene->addChild(root);
-    WidgetScenceXMLparse(root).parseText(xml, "fuzz-scene.xml");
+    (void)WidgetScenceXMLparse(root).parseText(xml, "fuzz-scene.xml");
 
     static const char* const kKeys[] = {"Pos",      "Scale",       "Visible", "ChildProperty",
                                         "UserInfo", "Stencil",     "Percent", "ShowTxt",

@@ -18,7 +18,7 @@ public:
     int connect(const char* address, int port);
     void disconnect();
     // -1 when not connected (or the bytes do not fit), otherwise 1.
-    int send(const char* data, int length);
+    [[nodiscard]] int send(const char* data, int length);
     bool isAlive() const { return isConnected(); }
 
 private:

@@ -127,7 +127,9 @@ void CSocketEngine::onSocketLink() {
     if (m_bTCPValidate) {
         std::memset(m_cbValidate, 0, sizeof m_cbValidate);
         const int size = QPCipher::tcpValidate(m_kMaterial, m_cbValidate, 0);
-        m_pSocket->send(reinterpret_cast<const char*>(m_cbValidate), size);
+        if (m_pSocket->send(reinterpret_cast<const char*>(m_cbValidate), size) != 1) {
+            eng::log("CSocketEngine: the validation packet was not queued");
+        }
     }
     if (m_pSocketEngineSink != nullptr) {
         m_pSocketEngineSink->onEventTCPSocketLink();
@@ -212,7 +214,9 @@ CSocketEngine::ReadResult CSocketEngine::dispatch(unsigned char* packet, int siz
     unsigned char* payload = packet + QPCipher::kHeaderSize;
     const int payloadSize = size - QPCipher::kHeaderSize;
     if (main == kHeartMain && sub == kHeartSub) {
-        send(kHeartMain, kHeartSub, payload, payloadSize);
+        if (!send(kHeartMain, kHeartSub, payload, payloadSize)) {
+            eng::log("CSocketEngine: the keep-alive answer was not queued");
+        }
         if (m_pSocketEngineSink != nullptr) {
             m_pSocketEngineSink->onEventTCPHeartTick();
         }

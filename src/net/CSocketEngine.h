@@ -33,7 +33,7 @@ public:
     void setSocketEngineSink(ISocketEngineSink* sink) override { m_pSocketEngineSink = sink; }
     bool connect(const char* address, int port) override;
     bool disconnect() override;
-    bool send(int main, int sub, void* data, int size) override;
+    [[nodiscard]] bool send(int main, int sub, void* data, int size) override;
     bool isAlive() override;
     void setTCPValidate(bool send) override { m_bTCPValidate = send; }
 

@@ -1,5 +1,7 @@
 #include "net/CSocketMission.h"
 
+#include "engine/core/Log.h"
+
 #include <cstring>
 
 CSocketMission::CSocketMission(const char* address, int port) : m_pSocketEngine(ISocketEngine::create()) {
@@ -38,7 +40,11 @@ bool CSocketMission::isAlive() {
 }
 
 bool CSocketMission::send(int main, int sub, void* data, int size) {
-    return m_pSocketEngine->send(main, sub, data, size);
+    if (!m_pSocketEngine->send(main, sub, data, size)) {
+        eng::log("CSocketMission: request %d/%d of %d bytes was not sent", main, sub, size);
+        return false;
+    }
+    return true;
 }
 
 bool CSocketMission::send(int main, int sub) {

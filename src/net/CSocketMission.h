@@ -25,6 +25,8 @@ public:
     bool start();
     void stop();
     bool isAlive();
+    // Queues one request; a refusal (no connection, too large) is logged
+    // here, so requests sent from onEventTCPSocketLink() need no check.
     bool send(int main, int sub, void* data, int size);
     bool send(int main, int sub);
 

@@ -19,7 +19,7 @@ public:
     virtual bool disconnect() = 0;
     // Queues one packet of main, sub and `size` payload bytes; false (nothing
     // queued) while not connected or when the payload does not fit a packet.
-    virtual bool send(int main, int sub, void* data, int size) = 0;
+    [[nodiscard]] virtual bool send(int main, int sub, void* data, int size) = 0;
     virtual bool isAlive() = 0;
     // Sends the validation packet first on every connection; off by default.
     virtual void setTCPValidate(bool send) = 0;

@@ -44,7 +44,7 @@ public:
     // that do not fit the write buffer are refused (false) and the
     // connection fails as a failed write at the next poll, since a stream
     // with a hole in it is useless to the peer.
-    bool send(const char* data, int length);
+    [[nodiscard]] bool send(const char* data, int length);
     bool isConnected() const { return m_nStatus == kStatusConnected; }
 
     // The per-frame poll; `dt` is the frame's duration in seconds.

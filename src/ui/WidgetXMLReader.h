@@ -19,8 +19,8 @@ public:
 
     // False when the file cannot be read, is not well formed, or an element
     // was refused (error() says which); what came before the fault is kept.
-    bool parseFile(const std::string& path);
-    bool parseText(std::string_view text, const std::string& label = "<text>");
+    [[nodiscard]] bool parseFile(const std::string& path);
+    [[nodiscard]] bool parseText(std::string_view text, const std::string& label = "<text>");
     const std::string& error() const { return m_error; }
 
 protected:

@@ -25,7 +25,7 @@ public:
     static constexpr size_t kHeaderSize = 44;
 
 private:
-    bool writeHeader();
+    [[nodiscard]] bool writeHeader();
 
     std::FILE* m_pFile = nullptr;
     int m_sampleRate = 0;

@@ -68,7 +68,8 @@ private:
         std::filesystem::create_directories(pictures / "test");
         for (auto [w, h] : {std::pair{100, 50}, {200, 200}, {40, 40}}) {
             const std::string name = "pic" + std::to_string(w) + "x" + std::to_string(h) + ".png";
-            eng::Image::create(w, h, {200, 100, 50, 255})->savePng(pictures / ("test/" + name));
+            EXPECT_TRUE(eng::Image::create(w, h, {200, 100, 50, 255})->savePng(pictures / ("test/" + name)))
+                << name;
         }
         eng::FileUtils::instance().addSearchPath(pictures.path());
         return true;
