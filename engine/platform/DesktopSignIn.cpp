@@ -71,7 +71,8 @@ DesktopSignIn::DesktopSignIn(DesktopSignInSettings settings, SettingsStore& stor
     markSecret(m_settings.appSecret);
     if (!m_settings.playerName.empty()) {
         m_store.setString(kPlayerKey, m_settings.playerName);
-        m_store.flush();
+        // A failed flush logs its line; the name still holds for this run.
+        (void)m_store.flush();
     }
 }
 
