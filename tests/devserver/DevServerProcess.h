@@ -37,6 +37,9 @@ public:
     const std::string& dataDir() const { return m_kDataDir; }
     // Everything the process wrote to stderr so far (its log), across restarts.
     std::string log() const;
+    // Waits up to `timeoutMs` for the log to hold `text`: the server logs a
+    // request after it has answered it, so the client may be ahead.
+    bool waitForLog(const std::string& text, int timeoutMs = 5000) const;
     static const devserver::DeploymentFile& deployment();
 
 private:

@@ -172,7 +172,7 @@ TEST_F(DesktopBridgeTest, APlayerNamedOnceIsRememberedForLaterRuns) {
     EXPECT_EQ(m_kHost->signIn().playerName(), "Eve");
     signIn();
     ASSERT_EQ(tokens.size(), 1u) << (failures.empty() ? "" : failures[0]);
-    EXPECT_NE(server.log().find("/devserver/authorize"), std::string::npos);
+    EXPECT_TRUE(server.waitForLog("/devserver/authorize")) << server.log();
 }
 
 TEST_F(DesktopBridgeTest, ADevServerThatIsDownGivesAFailureText) {
