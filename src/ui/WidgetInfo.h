@@ -42,6 +42,7 @@ public:
     std::map<std::string, std::string> userValues;
     std::vector<stringKeyValue> buttonBindings;
     std::vector<stringKeyValue> properties;
+    std::string file;  // the skin file it was read from, for the log
     std::vector<std::unique_ptr<WidgetInfo>> children;
     std::vector<std::shared_ptr<EBActionInfo>> actions;
 

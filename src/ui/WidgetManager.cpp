@@ -47,7 +47,7 @@ eng::Node* WidgetManager::createWidget(const WidgetInfo* info, eng::Node* parent
     for (const std::unique_ptr<WidgetInfo>& child : info->children) {
         createWidget(child.get(), node);
     }
-    changeProperty(node, info->properties, propertyHandler(info->type));
+    changeProperty(node, info->properties, propertyHandler(info->type), info->file);
 
     WidgetUserInfo* record = WidgetUserInfo::create();
     record->type = info->type;

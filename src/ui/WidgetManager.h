@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,7 @@ class WidgetManager : public GxSingleton<WidgetManager>, public eng::Ref {
 public:
     // A screen callback: (sender node, its record; null from a "CallButton" action).
     using ButtonCallback = std::function<void(eng::Ref* sender, WidgetUserInfo* info)>;
-    using PropertyHandler = void (WidgetManager::*)(eng::Node* node, const std::string& key,
+    using PropertyHandler = bool (WidgetManager::*)(eng::Node* node, const std::string& key,
                                                     const std::string& value);
 
     WidgetManager();
@@ -74,33 +75,38 @@ public:
     eng::Node* createWidgetAnimation(const WidgetInfo* info);
 
     // --- properties
-    void changeProperty(eng::Node* node, const std::string& key, const std::string& value);
-    void changeProperty(eng::Node* node, const std::vector<stringKeyValue>& list, PropertyHandler handler);
+    // Each applies one key of its type (the first the keys every node
+    // takes); false when the key is not one of them.
+    bool changeProperty(eng::Node* node, const std::string& key, const std::string& value);
+    // A template's list through its type's handler and the common one; a key
+    // neither knows is logged once per key and skin file.
+    void changeProperty(eng::Node* node, const std::vector<stringKeyValue>& list, PropertyHandler handler,
+                        const std::string& file);
     // The handler of the type, then the common one; nothing for an unknown type.
     void changePropertyByType(eng::Node* node, std::string_view type, const std::string& key,
                               const std::string& value);
     // The type handler, or null for an unknown type.
     static PropertyHandler propertyHandler(std::string_view type);
-    void changeNodeProperty(eng::Node* node, const std::string& key, const std::string& value);
-    void changeImagicProperty(eng::Node* node, const std::string& key, const std::string& value);
-    void changeTxtProperty(eng::Node* node, const std::string& key, const std::string& value);
-    void changeEditProperty(eng::Node* node, const std::string& key, const std::string& value);
-    void changeButtonProperty(eng::Node* node, const std::string& key, const std::string& value);
-    void changeSiderProperty(eng::Node* node, const std::string& key, const std::string& value);
-    void changeProgressBarProperty(eng::Node* node, const std::string& key, const std::string& value);
-    void change9SpriteProperty(eng::Node* node, const std::string& key, const std::string& value);
-    void changeListProperty(eng::Node* node, const std::string& key, const std::string& value);
-    void changeColorTxtProperty(eng::Node* node, const std::string& key, const std::string& value);
-    void changeAnimationProperty(eng::Node* node, const std::string& key, const std::string& value);
-    void changeClipperProperty(eng::Node* node, const std::string& key, const std::string& value);
-    void changeTxtAtlasProperty(eng::Node* node, const std::string& key, const std::string& value);
-    void changeCheckBoxProperty(eng::Node* node, const std::string& key, const std::string& value);
-    void changeProgressTimerProperty(eng::Node* node, const std::string& key, const std::string& value);
-    void changeLayoutProperty(eng::Node* node, const std::string& key, const std::string& value);
-    void changePanleProperty(eng::Node* node, const std::string& key, const std::string& value);
-    void changeSwitch_ButtonProperty(eng::Node* node, const std::string& key, const std::string& value);
-    void changeSelectBoxProperty(eng::Node* node, const std::string& key, const std::string& value);
-    void changeNodeUIProperty(eng::Node* node, const std::string& key, const std::string& value);
+    bool changeNodeProperty(eng::Node* node, const std::string& key, const std::string& value);
+    bool changeImagicProperty(eng::Node* node, const std::string& key, const std::string& value);
+    bool changeTxtProperty(eng::Node* node, const std::string& key, const std::string& value);
+    bool changeEditProperty(eng::Node* node, const std::string& key, const std::string& value);
+    bool changeButtonProperty(eng::Node* node, const std::string& key, const std::string& value);
+    bool changeSiderProperty(eng::Node* node, const std::string& key, const std::string& value);
+    bool changeProgressBarProperty(eng::Node* node, const std::string& key, const std::string& value);
+    bool change9SpriteProperty(eng::Node* node, const std::string& key, const std::string& value);
+    bool changeListProperty(eng::Node* node, const std::string& key, const std::string& value);
+    bool changeColorTxtProperty(eng::Node* node, const std::string& key, const std::string& value);
+    bool changeAnimationProperty(eng::Node* node, const std::string& key, const std::string& value);
+    bool changeClipperProperty(eng::Node* node, const std::string& key, const std::string& value);
+    bool changeTxtAtlasProperty(eng::Node* node, const std::string& key, const std::string& value);
+    bool changeCheckBoxProperty(eng::Node* node, const std::string& key, const std::string& value);
+    bool changeProgressTimerProperty(eng::Node* node, const std::string& key, const std::string& value);
+    bool changeLayoutProperty(eng::Node* node, const std::string& key, const std::string& value);
+    bool changePanleProperty(eng::Node* node, const std::string& key, const std::string& value);
+    bool changeSwitch_ButtonProperty(eng::Node* node, const std::string& key, const std::string& value);
+    bool changeSelectBoxProperty(eng::Node* node, const std::string& key, const std::string& value);
+    bool changeNodeUIProperty(eng::Node* node, const std::string& key, const std::string& value);
 
     // Where "BackWinSizeX"/"BackWinSizeY" go (the window adaptation lives
     // above this layer): (node, horizontal form, mode).
@@ -196,6 +202,7 @@ private:
 
     std::map<std::string, std::unique_ptr<WidgetInfo>, std::less<>> m_widgetInfos;
     // A map: its lists stay put when a callback registers under a new name.
+    std::set<std::pair<std::string, std::string>> m_kReportedKeys;  // (file, key) logged as unknown
     ButtonCallbacks m_kReleaseCallbacks;
     ButtonCallbacks m_kBeginCallbacks;
     WindowSizeHandler m_windowSize;

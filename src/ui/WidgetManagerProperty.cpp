@@ -106,12 +106,13 @@ WidgetManager::PropertyHandler WidgetManager::propertyHandler(std::string_view t
 }
 
 void WidgetManager::changeProperty(eng::Node* node, const std::vector<stringKeyValue>& list,
-                                   PropertyHandler handler) {
+                                   PropertyHandler handler, const std::string& file) {
     for (const stringKeyValue& property : list) {
-        if (handler != nullptr) {
-            (this->*handler)(node, property.Key, property.Value);
+        const bool typed = handler != nullptr && (this->*handler)(node, property.Key, property.Value);
+        const bool common = changeProperty(node, property.Key, property.Value);
+        if (!typed && !common && m_kReportedKeys.emplace(file, property.Key).second) {
+            eng::log("%s: unknown property key \"%s\" is ignored", file.c_str(), property.Key.c_str());
         }
-        changeProperty(node, property.Key, property.Value);
     }
 }
 
@@ -126,7 +127,7 @@ void WidgetManager::changePropertyByType(eng::Node* node, std::string_view type,
     changeProperty(node, key, value);
 }
 
-void WidgetManager::changeProperty(eng::Node* node, const std::string& key, const std::string& value) {
+bool WidgetManager::changeProperty(eng::Node* node, const std::string& key, const std::string& value) {
     if (key == "Scale") {
         node->setScale(parseValue<float>(value));
     } else if (key == "Size") {
@@ -191,31 +192,38 @@ void WidgetManager::changeProperty(eng::Node* node, const std::string& key, cons
                 node->addChild(streak);
             }
         }
+    } else {
+        return false;
     }
+    return true;
 }
 
-void WidgetManager::changeNodeProperty(eng::Node* node, const std::string& key, const std::string& value) {
+bool WidgetManager::changeNodeProperty(eng::Node* node, const std::string& key, const std::string& value) {
     (void)node, (void)key, (void)value;
+    return false;
 }
 
-void WidgetManager::changeSwitch_ButtonProperty(eng::Node* node, const std::string& key,
+bool WidgetManager::changeSwitch_ButtonProperty(eng::Node* node, const std::string& key,
                                                 const std::string& value) {
     (void)node, (void)key, (void)value;
+    return false;
 }
 
-void WidgetManager::changeSelectBoxProperty(eng::Node* node, const std::string& key,
+bool WidgetManager::changeSelectBoxProperty(eng::Node* node, const std::string& key,
                                             const std::string& value) {
     (void)node, (void)key, (void)value;
+    return false;
 }
 
-void WidgetManager::changeNodeUIProperty(eng::Node* node, const std::string& key, const std::string& value) {
+bool WidgetManager::changeNodeUIProperty(eng::Node* node, const std::string& key, const std::string& value) {
     (void)node, (void)key, (void)value;
+    return false;
 }
 
-void WidgetManager::changeImagicProperty(eng::Node* node, const std::string& key, const std::string& value) {
+bool WidgetManager::changeImagicProperty(eng::Node* node, const std::string& key, const std::string& value) {
     auto* sprite = dynamic_cast<eng::Sprite*>(node);
     if (sprite == nullptr) {
-        return;
+        return true;
     }
     if (key == "FrameTexture") {
         sprite->setSpriteFrame(value);
@@ -247,21 +255,27 @@ void WidgetManager::changeImagicProperty(eng::Node* node, const std::string& key
         if (auto* mask = dynamic_cast<MaskSprite*>(sprite)) {
             mask->setPixWidth(parseValue<float>(value));
         }
+    } else {
+        return false;
     }
+    return true;
 }
 
-void WidgetManager::changePanleProperty(eng::Node* node, const std::string& key, const std::string& value) {
+bool WidgetManager::changePanleProperty(eng::Node* node, const std::string& key, const std::string& value) {
     if (key == "Color") {
         node->setColor(utility::parseColour(value));
     } else if (key == "Aple") {
         node->setOpacity(utility::apleToOpacity(parseValue<float>(value)));
+    } else {
+        return false;
     }
+    return true;
 }
 
-void WidgetManager::changeClipperProperty(eng::Node* node, const std::string& key, const std::string& value) {
+bool WidgetManager::changeClipperProperty(eng::Node* node, const std::string& key, const std::string& value) {
     auto* clipper = dynamic_cast<eng::ClipNode*>(node);
     if (clipper == nullptr) {
-        return;
+        return true;
     }
     if (key == "Stencil") {
         eng::Node* stencil = WidgetFun::getChildWidget(clipper, value);
@@ -280,14 +294,17 @@ void WidgetManager::changeClipperProperty(eng::Node* node, const std::string& ke
         if (clipper->getStencil() != nullptr) {
             clipper->getStencil()->setPosition(utility::parsePoint(value));
         }
+    } else {
+        return false;
     }
+    return true;
 }
 
-void WidgetManager::changeTxtAtlasProperty(eng::Node* node, const std::string& key,
+bool WidgetManager::changeTxtAtlasProperty(eng::Node* node, const std::string& key,
                                            const std::string& value) {
     auto* atlas = dynamic_cast<eng::LabelAtlas*>(node);
     if (atlas == nullptr) {
-        return;
+        return true;
     }
     if (key == "ShowTxt") {
         atlas->setString(value);
@@ -297,14 +314,17 @@ void WidgetManager::changeTxtAtlasProperty(eng::Node* node, const std::string& k
         if (auto* animated = dynamic_cast<LabelAtlasAction*>(atlas)) {
             animated->setIsAction(parseValue<bool>(value));
         }
+    } else {
+        return false;
     }
+    return true;
 }
 
-void WidgetManager::changeCheckBoxProperty(eng::Node* node, const std::string& key,
+bool WidgetManager::changeCheckBoxProperty(eng::Node* node, const std::string& key,
                                            const std::string& value) {
     auto* box = dynamic_cast<eng::CheckBox*>(node);
     if (box == nullptr) {
-        return;
+        return true;
     }
     if (key == "UnSelectTexture") {
         box->loadBackground(value);
@@ -312,14 +332,17 @@ void WidgetManager::changeCheckBoxProperty(eng::Node* node, const std::string& k
         box->setPressedTint({150, 150, 150});
     } else if (key == "SelectTexture") {
         box->loadCheckMark(value);
+    } else {
+        return false;
     }
+    return true;
 }
 
-void WidgetManager::changeProgressTimerProperty(eng::Node* node, const std::string& key,
+bool WidgetManager::changeProgressTimerProperty(eng::Node* node, const std::string& key,
                                                 const std::string& value) {
     auto* timer = dynamic_cast<eng::ProgressTimer*>(node);
     if (timer == nullptr) {
-        return;
+        return true;
     }
     if (key == "Radial" || key == "Bar") {
         if (parseValue<bool>(value)) {
@@ -334,13 +357,16 @@ void WidgetManager::changeProgressTimerProperty(eng::Node* node, const std::stri
         timer->setMidpoint(utility::parsePoint(value));
     } else if (key == "Percent") {
         timer->setPercentage(parseValue<float>(value));
+    } else {
+        return false;
     }
+    return true;
 }
 
-void WidgetManager::changeLayoutProperty(eng::Node* node, const std::string& key, const std::string& value) {
+bool WidgetManager::changeLayoutProperty(eng::Node* node, const std::string& key, const std::string& value) {
     auto* layout = dynamic_cast<eng::Layout*>(node);
     if (layout == nullptr) {
-        return;
+        return true;
     }
     if (key == "Color") {
         layout->setColor(utility::parseColour(value));
@@ -360,27 +386,33 @@ void WidgetManager::changeLayoutProperty(eng::Node* node, const std::string& key
         }
     } else if (key == "HideBack") {
         layout->removeBackground();
+    } else {
+        return false;
     }
+    return true;
 }
 
-void WidgetManager::changeColorTxtProperty(eng::Node* node, const std::string& key,
+bool WidgetManager::changeColorTxtProperty(eng::Node* node, const std::string& key,
                                            const std::string& value) {
     auto* text = dynamic_cast<ColorTxt*>(node);
     if (text == nullptr) {
-        return;
+        return true;
     }
     if (key == "MaxLineLength") {
         text->setMaxLineLength(parseValue<unsigned int>(value));
     } else if (key == "ShowTxt") {
         text->setShowTxt(value);
+    } else {
+        return false;
     }
+    return true;
 }
 
-void WidgetManager::changeAnimationProperty(eng::Node* node, const std::string& key,
+bool WidgetManager::changeAnimationProperty(eng::Node* node, const std::string& key,
                                             const std::string& value) {
     auto* animation = dynamic_cast<AnimationWidget*>(node);
     if (animation == nullptr) {
-        return;
+        return true;
     }
     if (key == "Frame") {
         animation->addFrame(value);
@@ -397,13 +429,16 @@ void WidgetManager::changeAnimationProperty(eng::Node* node, const std::string& 
         }
     } else if (key == "DelayTime") {
         animation->setDelayTime(parseValue<float>(value));
+    } else {
+        return false;
     }
+    return true;
 }
 
-void WidgetManager::changeTxtProperty(eng::Node* node, const std::string& key, const std::string& value) {
+bool WidgetManager::changeTxtProperty(eng::Node* node, const std::string& key, const std::string& value) {
     auto* label = dynamic_cast<EBLabel*>(node);
     if (label == nullptr) {
-        return;
+        return true;
     }
     if (key == "AnchorPoint") {
         label->setAnchorPoint(utility::parsePoint(value));
@@ -433,13 +468,16 @@ void WidgetManager::changeTxtProperty(eng::Node* node, const std::string& key, c
             const int width = parts.size() > 1 ? parseValue<int>(parts[1]) : kTextOutlineWidth;
             label->EBEnabelOutLine(utility::parseColour4(parts[0]), width);
         }
+    } else {
+        return false;
     }
+    return true;
 }
 
-void WidgetManager::changeEditProperty(eng::Node* node, const std::string& key, const std::string& value) {
+bool WidgetManager::changeEditProperty(eng::Node* node, const std::string& key, const std::string& value) {
     auto* box = dynamic_cast<EditBoxWidget*>(node);
     if (box == nullptr) {
-        return;
+        return true;
     }
     if (key == "PlaceHolderTxt" || key == "PlaceHolder") {
         box->setPlaceHolder(value);
@@ -465,13 +503,16 @@ void WidgetManager::changeEditProperty(eng::Node* node, const std::string& key, 
         if (value == "ANY") {
             box->setInputMode(eng::EditBox::InputMode::Any);
         }
+    } else {
+        return false;
     }
+    return true;
 }
 
-void WidgetManager::changeButtonProperty(eng::Node* node, const std::string& key, const std::string& value) {
+bool WidgetManager::changeButtonProperty(eng::Node* node, const std::string& key, const std::string& value) {
     auto* button = dynamic_cast<ButtonEx*>(node);
     if (button == nullptr) {
-        return;
+        return true;
     }
     if (key == "NomalTexture") {
         button->loadTextureNormal(value);
@@ -507,32 +548,42 @@ void WidgetManager::changeButtonProperty(eng::Node* node, const std::string& key
         if (alignment >= 0 && alignment <= 2) {
             button->setTitleAlignment(static_cast<eng::TextHAlignment>(alignment));
         }
+    } else {
+        return false;
     }
+    return true;
 }
 
-void WidgetManager::changeSiderProperty(eng::Node* node, const std::string& key, const std::string& value) {
-    if (auto* slider = dynamic_cast<SliderMenu*>(node); slider != nullptr && key == "MoveByX") {
+bool WidgetManager::changeSiderProperty(eng::Node* node, const std::string& key, const std::string& value) {
+    if (key != "MoveByX") {
+        return false;
+    }
+    if (auto* slider = dynamic_cast<SliderMenu*>(node)) {
         slider->setMoveByX(parseValue<bool>(value));
     }
+    return true;
 }
 
-void WidgetManager::changeProgressBarProperty(eng::Node* node, const std::string& key,
+bool WidgetManager::changeProgressBarProperty(eng::Node* node, const std::string& key,
                                               const std::string& value) {
     auto* bar = dynamic_cast<ProgressBarWidget*>(node);
     if (bar == nullptr) {
-        return;
+        return true;
     }
     if (key == "FontSize") {
         bar->setFontSize(parseValue<float>(value));
     } else if (key == "Color") {
         bar->setTextColor(utility::parseColour(value));
+    } else {
+        return false;
     }
+    return true;
 }
 
-void WidgetManager::change9SpriteProperty(eng::Node* node, const std::string& key, const std::string& value) {
+bool WidgetManager::change9SpriteProperty(eng::Node* node, const std::string& key, const std::string& value) {
     auto* sprite = dynamic_cast<Scale9SpriteEx*>(node);
     if (sprite == nullptr) {
-        return;
+        return true;
     }
     if (key == "ImagicTexture") {
         sprite->setPicture(value);
@@ -546,13 +597,16 @@ void WidgetManager::change9SpriteProperty(eng::Node* node, const std::string& ke
         sprite->setFlippedX(parseValue<bool>(value));
     } else if (key == "FlipY") {
         sprite->setFlippedY(parseValue<bool>(value));
+    } else {
+        return false;
     }
+    return true;
 }
 
-void WidgetManager::changeListProperty(eng::Node* node, const std::string& key, const std::string& value) {
+bool WidgetManager::changeListProperty(eng::Node* node, const std::string& key, const std::string& value) {
     auto* list = dynamic_cast<ListViewEx*>(node);
     if (list == nullptr) {
-        return;
+        return true;
     }
     if (key == "Margin") {
         list->setItemsMargin(parseValue<float>(value));
@@ -576,5 +630,8 @@ void WidgetManager::changeListProperty(eng::Node* node, const std::string& key, 
         list->doLayout();
     } else if (key == "HideBack") {
         list->removeBackground();
+    } else {
+        return false;
     }
+    return true;
 }

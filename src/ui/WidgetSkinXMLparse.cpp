@@ -92,6 +92,7 @@ bool WidgetSkinXMLparse::readWidget(std::string_view name, const utility::Attrib
     }
     info->name = valueForKey("Name", dict);
     info->order = utility::valueForInt("Oder", dict);
+    info->file = label();
     place(std::move(info));
     return true;
 }

@@ -33,6 +33,8 @@ protected:
     void skipElement();
     // The same, with a log line and error() naming the place and the reason.
     void refuse(std::string_view reason);
+    // The file (or label) being read.
+    const std::string& label() const { return m_label; }
     // Parses a skin file (a resource name) now with a fresh reader one level deeper.
     void loadSkin(const std::string& file);
 

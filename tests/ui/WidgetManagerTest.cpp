@@ -1,9 +1,14 @@
 #include "WidgetFixture.h"
 
+#include "LogCapture.h"
+
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/ui/CheckBox.h"
 #include "ui/WidgetFun.h"
+#include "ui/WidgetSkinXMLparse.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -70,6 +75,29 @@ TEST_F(WidgetManagerTest, CallbackRemovingItselfSkipsNoOtherCallback) {
     tap({125, 125});
     EXPECT_EQ(log, (std::vector<std::string>{"table release Button_Close", "pop release Button_Close"}))
         << "the removed one is not called again";
+}
+
+TEST_F(WidgetManagerTest, UnknownPropertyKeyIsLoggedOncePerKeyAndFile) {
+    LogCapture captured;
+    const auto skin = [](const char* name) {
+        return std::string("<Skin><WidgetNode Name=\"") + name +
+               "\"><Property Key=\"Colour\" Value=\"1\"/><Property Key=\"Colour\" Value=\"2\"/>"
+               "<Property Key=\"Scale\" Value=\"2\"/></WidgetNode></Skin>";
+    };
+    ASSERT_TRUE(WidgetSkinXMLparse().parseText(skin("First"), "first.xml"));
+    ASSERT_TRUE(WidgetSkinXMLparse().parseText(skin("Second"), "second.xml"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(manager().createWidget("First", scene)->getScaleX(), 2.0f) << "known keys still apply";
+        manager().createWidget("Second", scene);
+    }
+    const auto unknown =
+        std::count_if(captured.all().begin(), captured.all().end(), [](const std::string& line) {
+            return line.find("unknown property key \"Colour\"") != std::string::npos;
+        });
+    EXPECT_EQ(unknown, 2) << "one line for each file";
+    EXPECT_TRUE(captured.contains("first.xml: unknown property key \"Colour\" is ignored"));
+    EXPECT_TRUE(captured.contains("second.xml: unknown property key \"Colour\" is ignored"));
+    EXPECT_FALSE(captured.anyContains("\"Scale\""));
 }
 
 TEST_F(WidgetManagerTest, CallbacksRunBeforeTheBindingsInScriptOrder) {
