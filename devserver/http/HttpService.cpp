@@ -109,14 +109,25 @@ bool HttpService::bind(const std::string& host, int port, std::string& error) {
 }
 
 void HttpService::start() {
-    m_kThread = std::thread([this] { m_pServer->listen_after_bind(); });
+    m_bListenEnded = false;
+    m_kThread = std::thread([this] {
+        m_pServer->listen_after_bind();
+        m_bListenEnded = true;
+    });
 }
 
 void HttpService::stop() {
-    if (m_kThread.joinable()) {
-        m_pServer->stop();
-        m_kThread.join();
+    if (!m_kThread.joinable()) {
+        return;
     }
+    // The server marks itself running only once its thread is listening; a
+    // stop before that is lost, and the thread would then wait in accept for
+    // ever (a SIGTERM right after start-up hung the process).
+    while (!m_pServer->is_running() && !m_bListenEnded) {
+        std::this_thread::yield();
+    }
+    m_pServer->stop();
+    m_kThread.join();
 }
 
 void HttpService::addRoutes() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -52,6 +53,7 @@ private:
     HttpContent m_kContent;
     std::unique_ptr<httplib::Server> m_pServer;
     std::thread m_kThread;
+    std::atomic<bool> m_bListenEnded{false};  // the listener thread has left listen_after_bind
     int m_nPort = 0;
     std::string m_kBase;
 };
