@@ -3,6 +3,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/MultiTouchListener.h"
+#include "shell/OZScenceManager.h"
 #include "shell/WindowInfo.h"
 #include "ui/ScriptData.h"
 #include "ui/ScriptDataManager.h"
@@ -23,6 +24,10 @@ void parseValueFile(const std::string& path) {
 }
 
 }  // namespace
+
+OZGame::OZGame() = default;
+
+OZGame::~OZGame() = default;
 
 eng::Node* OZGame::scene() {
     eng::Node* scene = eng::Node::create();
@@ -95,9 +100,9 @@ void OZGame::enableTouches() {
 
 void OZGame::createSceneManager() {
     // The scene manager builds every screen below its root, which
-    // WindowInfo::changWinSize then stretches onto the window; without it
-    // the main layer stays empty.
-    eng::log("OZGame: no scene manager in this build: no screens are shown");
+    // WindowInfo::changWinSize then stretches onto the window.
+    m_pScenceManager = std::make_unique<OZScenceManager>(this);
+    WindowInfo::Instance()->changWinSize(m_pScenceManager->getRootNode());
 }
 
 void OZGame::update(float) {}

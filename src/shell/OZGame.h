@@ -3,8 +3,11 @@
 #include "engine/core/Node.h"
 #include "engine/core/Touch.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class OZScenceManager;
 
 // The main layer: the only child of the one scene the client runs. Building
 // it reads the widget skin and the script value files, makes WindowInfo and
@@ -40,10 +43,14 @@ public:
     void ExitGame();
 
 private:
-    OZGame() = default;
+    OZGame();
+    ~OZGame() override;
 
     void parseWidgetSkin();
     void parseScriptValues();
     void enableTouches();
     void createSceneManager();
+
+    // Made by init(); ends with the main layer, after the director's purge.
+    std::unique_ptr<OZScenceManager> m_pScenceManager;
 };

@@ -15,6 +15,10 @@ class ScenceManagerBase : public GxSingleton<ScenceManagerBase> {
 public:
     // Back to the home screen (a player leaves the table).
     virtual void GameBackScence() = 0;
+    // Hides everything, then shows the logon screen (switching account).
+    virtual void InLogonScence() = 0;
+    // Hides everything, then shows the home screen (signed in).
+    virtual void InHomeScence() = 0;
     // Hides every screen and panel; the node is not used.
     virtual void HideAll(eng::Node* node) = 0;
     // Adds a full-screen scene (the table, the replay) under the root node.

@@ -67,6 +67,8 @@ class RecordingScenes final : public ScenceManagerBase {
 public:
     explicit RecordingScenes(SinkEvents& events) : m_kEvents(events) {}
     void GameBackScence() override { m_kEvents.add("scenes: GameBackScence"); }
+    void InLogonScence() override { m_kEvents.add("scenes: InLogonScence"); }
+    void InHomeScence() override { m_kEvents.add("scenes: InHomeScence"); }
     void HideAll(eng::Node*) override { m_kEvents.add("scenes: HideAll"); }
     void addGameNode(eng::Node*) override { m_kEvents.add("scenes: addGameNode"); }
     CPChecker* getChecker() override { return nullptr; }
