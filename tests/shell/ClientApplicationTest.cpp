@@ -5,6 +5,7 @@
 #include "engine/platform/HeadlessHost.h"
 #include "engine/services/FileUtils.h"
 #include "room/GameManagerBase.h"
+#include "room/OZGameManager.h"
 #include "shell/OZGame.h"
 #include "shell/WindowInfo.h"
 #include "ui/ScriptData.h"
@@ -138,8 +139,10 @@ TEST_F(ClientApplicationTest, MainLayerTakesTouchesWithoutConsumingThem) {
     EXPECT_EQ(eng::Director::instance().getEventDispatcher().getActiveTouchCount(), 0);
 }
 
-TEST_F(ClientApplicationTest, BackgroundBeforeTheGameManagerExistsOnlyStopsDrawing) {
+TEST_F(ClientApplicationTest, BackgroundWithoutAGameManagerOnlyStopsDrawing) {
     ASSERT_TRUE(launch());
+    EXPECT_NE(GameManagerBase::getInstance(), nullptr) << "the scene manager made it";
+    OZGameManager::Reset();
     ASSERT_EQ(GameManagerBase::getInstance(), nullptr);
     m_host->enterBackground();
     EXPECT_TRUE(eng::Director::instance().isAnimationPaused());
