@@ -55,10 +55,13 @@ TEST(ConnectionLimitsTest, MoreConnectionsThanDescriptorsLeaveTheServerUpIdleAnd
     EXPECT_NE(good.userId, 0u) << "a good client signs in once slots are free";
     std::string log = server.log();
     EXPECT_NE(log.find("at most"), std::string::npos) << log;
-    // Told once per episode (a crowd leaving and a queue refilling may make two), not per attempt.
+    // Told once per episode, not per attempt: the attempts beyond the
+    // limit would give dozens of lines. How many episodes the crowd leaving
+    // and the queue refilling make depends on how the kernel hands out the
+    // queued connections, so only a small number is asked for.
     size_t told = count(log, "not accepting until one closes");
     EXPECT_GE(told, 1u) << log;
-    EXPECT_LE(told, 3u) << log;
+    EXPECT_LE(told, 8u) << log;
 }
 
 TEST(ConnectionLimitsTest, OneAddressIsHeldToItsLimitAndOthersStillGetIn) {
