@@ -113,6 +113,7 @@ void OZScenceManager::init() {
 
     m_pChecker = CPChecker::create();
     if (m_pChecker != nullptr) {
+        m_pChecker->setName("WaitingOverlay");
         m_pRootNode->addChild(m_pChecker, kCheckerZOrder);
         m_pChecker->start(kConfigSeconds, utility::a_u8(kLoadingConfig));
     } else {
