@@ -1,5 +1,8 @@
 #include "engine/platform/DesktopSignIn.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "engine/core/Log.h"
 #include "engine/platform/NativeCallbacks.h"
 #include "engine/platform/NativeClass.h"
@@ -77,7 +80,16 @@ DesktopSignIn::DesktopSignIn(DesktopSignInSettings settings, SettingsStore& stor
 }
 
 std::string DesktopSignIn::playerName() const {
-    return m_settings.playerName.empty() ? m_store.getString(kPlayerKey) : m_settings.playerName;
+    if (!m_settings.playerName.empty()) {
+        return m_settings.playerName;
+    }
+    std::string stored = m_store.getString(kPlayerKey);
+    if (!stored.empty()) {
+        return stored;
+    }
+    // Neither named: the desktop user's login name.
+    const passwd* user = getpwuid(getuid());
+    return user != nullptr && user->pw_name != nullptr ? user->pw_name : std::string();
 }
 
 void DesktopSignIn::start() {

@@ -11,7 +11,8 @@
 // main thread, in a later frame; never inside the call).
 //
 // The player is the one named on the command line (--player), remembered in
-// the settings store for later runs, else the one stored there. The
+// the settings store for later runs, else the one stored there, else the
+// desktop user's login name. The
 // application id and secret are platform settings; the secret and the codes
 // are kept out of the log.
 namespace eng {
@@ -37,7 +38,7 @@ public:
     // Starts one authorisation; its outcome arrives through NativeCallbacks.
     void start();
 
-    // The name the next authorisation is for; empty when none is known.
+    // The name the next authorisation is for (--player, the stored one, the login name).
     std::string playerName() const;
 
 private:

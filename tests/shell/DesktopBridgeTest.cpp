@@ -15,6 +15,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <rapidjson/document.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -194,10 +195,14 @@ TEST_F(DesktopBridgeTest, ADevServerThatIsDownGivesAFailureText) {
     EXPECT_TRUE(m_kLog->contains("JinCallBack :" + failures[0]));
 }
 
-TEST_F(DesktopBridgeTest, NoPlayerNameGivesAFailureTextInALaterFrame) {
+TEST_F(DesktopBridgeTest, WithoutANamedOrStoredPlayerTheLoginNameSignsIn) {
     host("http://127.0.0.1:9", "");
     signIn();
-    EXPECT_EQ(failures, std::vector<std::string>{"no player name: start the client with --player NAME"});
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_TRUE(m_kLog->anyContains(std::string("for player ") + user->pw_name));
+    ASSERT_EQ(failures.size(), 1u) << "nothing listens on the port";
+    EXPECT_EQ(failures[0].rfind("the sign-in request failed: ", 0), 0u) << failures[0];
 }
 
 // --- Shares -------------------------------------------------------------------
