@@ -40,6 +40,8 @@ OZMJGameScence::OZMJGameScence() {
     WidgetManager::Instance()->addButtonCB("OZMJButtonAction_ShowNext", this,
                                            &OZMJGameScence::OZMJButtonAction_ShowNext);
     defaultState(true);
+    // Out of sight until a game enters it.
+    setVisible(false);
 }
 
 OZMJGameScence::~OZMJGameScence() {
@@ -104,6 +106,7 @@ void OZMJGameScence::EnterScence() {
     for (int i = 0; i < 3; ++i) {
         WidgetFun::setVisible(m_pRootWidget, "DiBan" + std::to_string(i + 1), back == 6000 + i);
     }
+    setVisible(true);
     WidgetFun::setVisible(m_pRootWidget, true);
     WidgetFun::setVisible(m_pJieSuanNode, false);
     defaultState(true);
@@ -124,6 +127,7 @@ void OZMJGameScence::EnterScence() {
 }
 
 void OZMJGameScence::HideAll() {
+    setVisible(false);
     WidgetFun::setVisible(m_pRootWidget, false);
     WidgetFun::setVisible(m_pJieSuanNode, false);
 }

@@ -3,6 +3,8 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/MultiTouchListener.h"
+#include "mahjong/OZMJGameScence.h"
+#include "room/OZGameManager.h"
 #include "shell/OZScenceManager.h"
 #include "shell/WindowInfo.h"
 #include "ui/ScriptData.h"
@@ -100,7 +102,9 @@ void OZGame::enableTouches() {
 
 void OZGame::createSceneManager() {
     // The scene manager builds every screen below its root, which
-    // WindowInfo::changWinSize then stretches onto the window.
+    // WindowInfo::changWinSize then stretches onto the window; the game
+    // manager it makes builds the table registered here.
+    OZGameManager::registerGameTable(OZGameManager::kMahjongKind, [] { return OZMJGameScence::Instance(); });
     m_pScenceManager = std::make_unique<OZScenceManager>(this);
     WindowInfo::Instance()->changWinSize(m_pScenceManager->getRootNode());
 }
