@@ -69,10 +69,10 @@ TEST_F(HostileClientTest, PasswordsThatAreCommonTextsBlankNothingAndNoneReachesT
     }
     SignedIn later = signIn(m_kServer.logonPort(), "later", "p-later");
     ASSERT_NE(later.userId, 0u);
-    std::string log = m_kServer.log();
-    EXPECT_NE(log.find("of user " + std::to_string(later.userId) + " from 127.0.0.1"), std::string::npos)
+    EXPECT_TRUE(m_kServer.waitForLog("of user " + std::to_string(later.userId) + " from 127.0.0.1"))
         << "addresses and words stay readable\n"
-        << log;
+        << m_kServer.log();
+    std::string log = m_kServer.log();
     EXPECT_EQ(log.find("***"), std::string::npos) << log;
     EXPECT_EQ(log.find(secret), std::string::npos) << "a password never reaches the log";
 }
@@ -80,6 +80,9 @@ TEST_F(HostileClientTest, PasswordsThatAreCommonTextsBlankNothingAndNoneReachesT
 TEST_F(HostileClientTest, BytesFromTheNetworkCannotForgeOrGarbleALogLine) {
     status("/x%0Adevserver:%20logon%20of%20user%20999%20from%201.2.3.4");
     status("/y%1B%5B31m%FF%FEz");
+    // Each request is logged after its answer went out, by whichever worker served it.
+    EXPECT_TRUE(m_kServer.waitForLog("/x\\x0adevserver: logon of user 999"));
+    EXPECT_TRUE(m_kServer.waitForLog("/y\\x1b[31m\\xff\\xfez"));
     std::string log = m_kServer.log();
     EXPECT_EQ(log.find("\ndevserver: logon of user 999"), std::string::npos) << "no forged line\n" << log;
     EXPECT_NE(log.find("/x\\x0adevserver: logon of user 999"), std::string::npos) << log;
