@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <sstream>
 
 #include "TableFixture.h"
+#include "engine/core/AutoreleasePool.h"
 #include "engine/services/LogLines.h"
 #include "mahjong/ActionFlags.h"
 #include "mahjong/HandRecordFile.h"
@@ -332,6 +334,69 @@ TEST_F(TableMessageTest, TheGangTouSnapshotShowsTheChoiceWhileTheLocalChairHasNo
     EXPECT_EQ(table->getGameState(), OZMJGameScence::StatePlay);
     table->OnEventSceneMessage(GS_MJ_FREE, false, nullptr, 0);
     EXPECT_EQ(table->getGameState(), OZMJGameScence::StateFree);
+}
+
+}  // namespace
+
+namespace {
+
+// What a reconnection must rebuild: the wall, the banker, every pond and
+// weave, the local hand, the other hands' sizes and the newest discard.
+std::string rebuilt(OZMJGameScence& t) {
+    std::ostringstream out;
+    out << "banker " << t.getBankerUser() << " wall " << WidgetFun::getText(&t, "LastCardCout") << " state "
+        << t.getGameState();
+    for (int v = 0; v < 4; ++v) {
+        OZMJPlayer* p = t.seat(v);
+        out << "\nseat " << v << " magic " << p->getMagicCard() << " count " << p->handCount() << " weaves "
+            << p->weaveCount() << " pond";
+        for (uint8_t tile : p->discards()) {
+            out << " " << int(tile);
+        }
+        if (v == 0) {
+            out << " hand";
+            for (int i = 0; i < p->handCount(); ++i) {
+                out << " " << int(p->handCards()[i]);
+            }
+        }
+    }
+    return out.str();
+}
+
+TEST_F(TableMessageTest, APlaySnapshotRebuildsTheLiveTable) {
+    startHand();
+    send(SUB_S_SEND_CARD, CMD_S_SendCard{0x05, 0, 0, 0, 0, 0});
+    send(SUB_S_OUT_CARD, CMD_S_OutCard{0, 0x05});
+    send(SUB_S_SEND_CARD, CMD_S_SendCard{0x11, 0, 0, 3, 0, 0});
+    send(SUB_S_OUT_CARD, CMD_S_OutCard{3, 0x22});
+    const std::string live = rebuilt(*table);
+
+    CMD_S_StatusPlay play{};
+    play.wBankerUser = 0;
+    play.wCurrentUser = kInvalidChair;
+    play.cbLeftCardCount = 81;
+    play.wOutCardUser = 3;
+    play.cbOutCardData = 0x22;
+    play.cbDiscardCount[0] = 1;
+    play.cbDiscardCard[0][0] = 0x05;
+    play.cbCardCount = uint8_t(table->selfSeat()->handCount());
+    std::memcpy(play.cbCardData, table->selfSeat()->handCards(), size_t(play.cbCardCount));
+    play.cbCaiShenCard = 0x35;
+
+    // A fresh table, as after a restart, rebuilt from the snapshot alone.
+    table->removeFromParent();
+    OZMJGameScence::Reset();
+    eng::AutoreleasePool::instance().drain();
+    ASSERT_EQ(OZMJGameScence::Existing(), nullptr) << "the live table is gone";
+    users.clear();
+    table = OZMJGameScence::Instance();
+    scene->addChild(table);
+    seatUsers(0);
+    table->OnEventSceneMessage(GS_MJ_PLAY, false, &play, sizeof(play));
+    EXPECT_EQ(rebuilt(*table), live);
+    EXPECT_TRUE(visible("TimeNode"));
+    EXPECT_TRUE(visible("LastCardNode"));
+    EXPECT_TRUE(visible("Player0:Zhuang"));
 }
 
 }  // namespace
