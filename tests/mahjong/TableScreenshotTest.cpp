@@ -107,6 +107,8 @@ TEST_F(TableScreenshotTest, TheResultPanelCoversTheTableThreeSecondsAfterTheEnd)
     EXPECT_TRUE(visible("GameJieSuanNode"));
     EXPECT_TRUE(cellShows(0, "p_hua"));
     EXPECT_FALSE(cellShows(0, "zimo")) << "a self-drawn win shows its flowers instead";
+    // The winner's fourteen tiles and one win-type picture in its cell.
+    EXPECT_EQ(WidgetFun::getChildWidget(cell(0), "cardnode")->getChildren().size(), 15u);
     // The panel dims the felt: the top-right corner is darker than the felt picture.
     const eng::Color4B felt = pictureAt("NewUI/NewUI/GameOZMJ/bg/DiBan1.png", 620, 340);
     const eng::Color4B shown = at(*frame, 1260, 700);
