@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 RELEASE ?= build/release
 RUNBUILD ?= build/run
-FUZZBUILD ?= build/fuzz
+FUZZBUILD ?= build-fuzz
 
 .PHONY: help deps configure build run test bench fuzz format clean
 
@@ -51,7 +51,7 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZBUILD)
 
 # Regenerates every picture and sound under assets/ from tools/assetgen/defs/
 # (make build does it by itself when the generator's inputs changed).

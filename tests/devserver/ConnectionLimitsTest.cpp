@@ -44,6 +44,7 @@ TEST(ConnectionLimitsTest, MoreConnectionsThanDescriptorsLeaveTheServerUpIdleAnd
     for (int i = 0; i < 160; ++i) {
         crowd.push_back(connectFrom(port, "127.0.1." + std::to_string(i + 1)));
     }
+    ASSERT_TRUE(server.waitForLog("not accepting until one closes")) << server.log();
     double before = server.cpuSeconds();
     std::this_thread::sleep_for(std::chrono::seconds(1));  // CPU is what is measured, not a time-out
     double used = server.cpuSeconds() - before;
