@@ -22,6 +22,7 @@ namespace {
 // After the process ran out of descriptors (the HTTP side holds some too),
 // accepting is tried again this often until a connection closes.
 constexpr auto kRetryAccept = std::chrono::seconds(1);
+constexpr auto kRetellFullAfter = std::chrono::seconds(10);
 constexpr size_t kReadChunk = 32768;
 constexpr size_t kSweepAbove = 1024;
 
@@ -373,8 +374,12 @@ bool TcpServer::makeRoom() {
 
 void TcpServer::pauseListeners(const char* why) {
     m_bListenersPaused = true;
-    if (!m_bFullEpisode) {
+    // A crowd leaving lets a queue of attempts refill the slots at once, and
+    // again: within a few seconds that is still the same episode.
+    if (!m_bFullEpisode && (!m_bToldFull || now() - m_kToldFullAt >= kRetellFullAfter)) {
         m_bFullEpisode = true;
+        m_bToldFull = true;
+        m_kToldFullAt = now();
         log("%zu connections, %s: not accepting until one closes", m_kConnections.size(), why);
     }
 }

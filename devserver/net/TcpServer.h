@@ -136,7 +136,9 @@ private:
     std::map<std::string, size_t> m_kPerAddress;  // connections by peer address
     std::set<std::string> m_kRefusing;            // addresses at their limit, told once per episode
     bool m_bListenersPaused = false;
-    bool m_bFullEpisode = false;         // full since this was last told
+    bool m_bFullEpisode = false;  // full since this was last told
+    bool m_bToldFull = false;
+    Clock::time_point m_kToldFullAt;     // when the last episode was told
     LoopTimer m_kResume;                 // retries accepting after the process ran out of descriptors
     std::vector<Deadline> m_kDeadlines;  // a min-heap by (at, order); cancelled entries linger
     uint64_t m_uNextOrder = 0;
