@@ -3,7 +3,7 @@
 // stream, against the bare decipher of the same packets in the same run.
 #include "net/CSocketEngine.h"
 #include "net/DeploymentSettings.h"
-#include "net/LoopbackServer.h"
+#include "support/LoopbackServer.h"
 
 #include "support/Figures.h"
 

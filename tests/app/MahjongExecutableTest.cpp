@@ -1,6 +1,6 @@
 #include "engine/render/Image.h"
 #include "engine/services/SettingsStore.h"
-#include "engine/services/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

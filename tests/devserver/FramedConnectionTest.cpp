@@ -2,9 +2,9 @@
 // independent client side; time is stepped, never slept.
 #include <gtest/gtest.h>
 
-#include "devserver/DevServerProcess.h"
-#include "devserver/WireTestClient.h"
 #include "devserver/wire/FramedConnection.h"
+#include "support/DevServerProcess.h"
+#include "support/WireTestClient.h"
 
 using devserver::Clock;
 using devserver::FramedConnection;

@@ -9,14 +9,14 @@
 #include <csignal>
 #include <string>
 
-#include "devserver/DevServerProcess.h"
-#include "devserver/LogonRequests.h"
-#include "devserver/LogonSession.h"
 #include "devserver/http/HttpService.h"
 #include "devserver/http/OAuthStandIn.h"
 #include "devserver/store/NoticeBoard.h"
 #include "devserver/store/StateDatabase.h"
 #include "devserver/store/WeChatPlayers.h"
+#include "support/DevServerProcess.h"
+#include "support/LogonRequests.h"
+#include "support/LogonSession.h"
 
 using namespace devserver;
 

@@ -2,8 +2,8 @@
 // on loopback, spoken to with a client written from the wire rules.
 #include <gtest/gtest.h>
 
-#include "devserver/LogonSession.h"
 #include "devserver/store/RoomRecords.h"
+#include "support/LogonSession.h"
 
 using namespace logon_requests;
 using devserver::Packet;

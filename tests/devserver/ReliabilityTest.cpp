@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "devserver/LogonSession.h"
+#include "support/LogonSession.h"
 
 using namespace logon_requests;
 using devserver::Packet;

@@ -8,8 +8,8 @@
 #include <memory>
 #include <tuple>
 
-#include "devserver/DevServerProcess.h"
-#include "devserver/WireTestClient.h"
+#include "support/DevServerProcess.h"
+#include "support/WireTestClient.h"
 
 using devserver::Clock;
 using devserver::LoopTimer;

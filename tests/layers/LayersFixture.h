@@ -2,9 +2,9 @@
 
 #include "engine/render/LayerColor.h"
 #include "engine/render/TextureCache.h"
-#include "engine/services/TempDir.h"
-#include "ui/LogCapture.h"
-#include "ui/NodeFixture.h"
+#include "support/LogLines.h"
+#include "support/NodeFixture.h"
+#include "support/TempDir.h"
 #include "ui/WidgetFun.h"
 #include "ui/WidgetManager.h"
 #include "web/ImagicDownManager.h"
@@ -65,5 +65,5 @@ protected:
     static bool white(eng::Color4B c) { return c.r > 225 && c.g > 225 && c.b > 225; }
 
     TempDir dir;
-    LogCapture log;
+    LogLines log;
 };

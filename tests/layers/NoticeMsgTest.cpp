@@ -89,7 +89,7 @@ TEST_F(NoticeMsgTest, ScriptMessageWithAnUnknownKeyIsEmpty) {
 TEST_F(NoticeMsgTest, WithoutItsBarNothingHappens) {
     bar->removeFromParent();
     notice->ShowTopMsg("lost", 3);
-    EXPECT_TRUE(log.anyContains("no TopNoticeMsgBack")) << "logged";
+    EXPECT_TRUE(log.contains("no TopNoticeMsgBack")) << "logged";
 }
 
 TEST_F(NoticeMsgTest, LogonServerMessagesReachTheBar) {

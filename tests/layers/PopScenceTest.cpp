@@ -3,9 +3,9 @@
 #include "LayersFixture.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
-#include "web/HttpWait.h"
+#include "support/HttpWait.h"
+#include "support/PictureServer.h"
 #include "web/ImagicDownManager.h"
-#include "web/PictureServer.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "mahjong/ActionFlags.h"
 #include "mahjong/CGameLogic.h"
-#include "mahjong/TileHands.h"
+#include "support/TileHands.h"
 
 namespace {
 

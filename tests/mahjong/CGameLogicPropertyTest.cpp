@@ -4,7 +4,7 @@
 #include <random>
 
 #include "mahjong/CGameLogic.h"
-#include "mahjong/TileHands.h"
+#include "support/TileHands.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "mahjong/ActionFlags.h"
 #include "mahjong/CGameLogic.h"
-#include "mahjong/TileHands.h"
+#include "support/TileHands.h"
 
 namespace {
 

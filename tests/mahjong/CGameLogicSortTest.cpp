@@ -3,7 +3,7 @@
 #include <string>
 
 #include "mahjong/CGameLogic.h"
-#include "mahjong/TileHands.h"
+#include "support/TileHands.h"
 
 namespace {
 

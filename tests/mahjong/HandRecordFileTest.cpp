@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/services/FileUtils.h"
-#include "engine/services/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

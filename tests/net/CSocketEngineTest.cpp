@@ -1,8 +1,8 @@
 #include "net/CSocketEngine.h"
 
-#include "engine/services/LogLines.h"
-#include "net/LoopbackServer.h"
-#include "net/NetFixture.h"
+#include "support/LogLines.h"
+#include "support/LoopbackServer.h"
+#include "support/NetFixture.h"
 
 #include <memory>
 #include <numeric>

@@ -2,9 +2,9 @@
 #include "net/CSocketMission.h"
 #include "net/DF.h"
 
-#include "engine/services/LogLines.h"
-#include "net/LoopbackServer.h"
-#include "net/NetFixture.h"
+#include "support/LogLines.h"
+#include "support/LoopbackServer.h"
+#include "support/NetFixture.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #include "net/CipherState.h"
 
-#include "net/CipherVectors.h"
 #include "net/QPCipher.h"
-#include "net/ReferenceServer.h"
+#include "support/CipherVectors.h"
+#include "support/ReferenceServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Replays the known-answer vector file: the wire bytes of a fixed connection
 // must stay what they are, or the servers stop understanding us.
-#include "net/CipherVectors.h"
+#include "support/CipherVectors.h"
 
 #include "net/CipherState.h"
 #include "net/QPCipher.h"

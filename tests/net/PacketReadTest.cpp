@@ -1,6 +1,6 @@
 #include "net/PacketRead.h"
 
-#include "engine/services/LogLines.h"
+#include "support/LogLines.h"
 
 #include <gtest/gtest.h>
 

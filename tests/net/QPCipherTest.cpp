@@ -1,6 +1,6 @@
 #include "net/QPCipher.h"
 
-#include "net/CipherVectors.h"
+#include "support/CipherVectors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "plaza/CGPIndividualMission.h"
 
-#include "IndividualRecorder.h"
-#include "PayloadBytes.h"
-#include "PlazaFixture.h"
 #include "net/datastream.h"
+#include "support/IndividualRecorder.h"
+#include "support/PayloadBytes.h"
+#include "support/PlazaFixture.h"
 
 #include <cstring>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "plaza/CGPLoginMission.h"
 
-#include "LoginRecorder.h"
-#include "PayloadBytes.h"
-#include "PlazaFixture.h"
-#include "ScreenRecords.h"
 #include "plaza/CServerListData.h"
+#include "support/LoginRecorder.h"
+#include "support/PayloadBytes.h"
+#include "support/PlazaFixture.h"
+#include "support/ScreenRecords.h"
 
 #include <cstring>
 #include <string>

@@ -1,7 +1,7 @@
 #include "plaza/CGPublicNoticMission.h"
 
-#include "PayloadBytes.h"
-#include "PlazaFixture.h"
+#include "support/PayloadBytes.h"
+#include "support/PlazaFixture.h"
 
 #include <string>
 #include <vector>

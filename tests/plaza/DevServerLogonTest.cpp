@@ -6,12 +6,12 @@
 #include "plaza/CGPublicNoticMission.h"
 #include "plaza/UserInfo.h"
 
-#include "LoginRecorder.h"
-#include "PlazaFixture.h"
-#include "ScreenRecords.h"
-#include "devserver/DevServerProcess.h"
 #include "engine/services/SettingsStore.h"
 #include "plaza/IHomeRecordsView.h"
+#include "support/DevServerProcess.h"
+#include "support/LoginRecorder.h"
+#include "support/PlazaFixture.h"
+#include "support/ScreenRecords.h"
 
 #include <algorithm>
 #include <cstdio>

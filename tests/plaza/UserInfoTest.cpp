@@ -1,12 +1,12 @@
 #include "plaza/UserInfo.h"
 
-#include "PayloadBytes.h"
-#include "PlazaFixture.h"
 #include "engine/services/SettingsStore.h"
 #include "plaza/IGameServerConnector.h"
 #include "plaza/IHomeRecordsView.h"
 #include "plaza/ITopMessageView.h"
 #include "plaza/PrivateRecordCache.h"
+#include "support/PayloadBytes.h"
+#include "support/PlazaFixture.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "PayloadBytes.h"
-#include "PlazaFixture.h"
 #include "ServerItemRecorders.h"
-#include "engine/services/LogLines.h"
 #include "net/DF.h"
 #include "plaza/CParameterGlobal.h"
 #include "plaza/UserInfo.h"
 #include "room/CServerItem.h"
 #include "room/GameServerCommands.h"
+#include "support/LogLines.h"
+#include "support/PayloadBytes.h"
+#include "support/PlazaFixture.h"
 
 #include <memory>
 #include <string>

@@ -11,7 +11,7 @@
 #include "ui/ScriptData.h"
 #include "ui/ScriptDataManager.h"
 
-#include "ui/LogCapture.h"
+#include "support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ protected:
 };
 
 TEST_F(ClientApplicationTest, LaunchRunsOneSceneWithTheMainLayerAfterReadingTheValues) {
-    LogCapture log;
+    LogLines log;
     ASSERT_TRUE(launch());
     EXPECT_EQ(m_app.windowConfig().title, "GameBase");
     EXPECT_DOUBLE_EQ(eng::Director::instance().getAnimationInterval(), 1.0 / 60);
@@ -95,11 +95,11 @@ TEST_F(ClientApplicationTest, LaunchRunsOneSceneWithTheMainLayerAfterReadingTheV
         << "WindowInfo is made after the value files are read";
     EXPECT_EQ(WindowInfo::Existing()->getCenter(), eng::Vec2(640, 360));
 
-    EXPECT_TRUE(log.anyContains("OZGame: Script/orlenta/OZScriptValue.xml: "));
-    EXPECT_TRUE(log.anyContains("OZGame: Script/orlenta/OZScriptValueStr.xml: "));
-    EXPECT_TRUE(log.anyContains("OZGame: Script/AllScriptValueStr.xml: "));
-    EXPECT_FALSE(log.anyContains("not read whole")) << "the shipped value files are well formed";
-    EXPECT_TRUE(log.contains("OZGame: UseWidth 1280, UseHeight 720, Port 18600"));
+    EXPECT_TRUE(log.contains("OZGame: Script/orlenta/OZScriptValue.xml: "));
+    EXPECT_TRUE(log.contains("OZGame: Script/orlenta/OZScriptValueStr.xml: "));
+    EXPECT_TRUE(log.contains("OZGame: Script/AllScriptValueStr.xml: "));
+    EXPECT_FALSE(log.contains("not read whole")) << "the shipped value files are well formed";
+    EXPECT_TRUE(log.hasLine("OZGame: UseWidth 1280, UseHeight 720, Port 18600"));
 
     eng::Node* scene = eng::Director::instance().getRunningScene();
     EXPECT_EQ(m_host->step(3), 3);
@@ -206,12 +206,12 @@ TEST_P(BrokenValueFileStartTest, StartsWithEveryValueReadBeforeTheFault) {
         files.emplace_back("Script/orlenta/OZScriptValueStr.xml", GetParam().strFile);
     }
     useAssets(files);
-    LogCapture log;
+    LogLines log;
     ASSERT_TRUE(launch());
     EXPECT_NE(mainLayer(), nullptr);
     EXPECT_EQ(ScriptData<int>("UseWidth").Value(), 1280);
     EXPECT_EQ(ScriptData<std::string>("Common").Value(), "ok") << "the next file is still read";
-    EXPECT_TRUE(log.anyContains("OZScriptValueStr.xml")) << "the fault is reported";
+    EXPECT_TRUE(log.contains("OZScriptValueStr.xml")) << "the fault is reported";
     EXPECT_EQ(WindowInfo::Existing()->getUseSize(), eng::Size(1280, 720));
     EXPECT_EQ(m_host->step(2), 2);
 }

@@ -8,7 +8,7 @@
 #include "engine/platform/NativeCallbacks.h"
 #include "engine/platform/NativeClass.h"
 #include "net/DeploymentSettings.h"
-#include "ui/LogCapture.h"
+#include "support/LogLines.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -90,7 +90,7 @@ protected:
         return host;
     }
 
-    std::optional<LogCapture> m_kLog;  // made after the set-up, which logs too
+    std::optional<LogLines> m_kLog;  // made after the set-up, which logs too
 };
 
 // --- Every call reaches its method ------------------------------------------
@@ -113,7 +113,7 @@ TEST_P(JniFunCallTest, ReachesItsJavaMethodWithItsArguments) {
     const CallCase& c = GetParam();
     EXPECT_EQ(c.call(), c.returned);
     EXPECT_EQ(takeCalls(), c.record);
-    EXPECT_TRUE(m_kLog->contains(c.logLine)) << c.logLine;
+    EXPECT_TRUE(m_kLog->hasLine(c.logLine)) << c.logLine;
 }
 
 std::string voidCall(const std::function<void()>& call) {
@@ -203,8 +203,8 @@ TEST_F(JniFunJvmTest, MissingClassIsLikeMissingMethods) {
 TEST_F(JniFunJvmTest, NoPlatformSideAtAllIsLoggedAndSkipped) {
     eng::NativeCalls::install(nullptr);
     EXPECT_EQ(JniFun::stopSoundRecord(), "");
-    EXPECT_TRUE(m_kLog->contains("JniFun: no platform side installed for stopSoundRecord"));
-    EXPECT_TRUE(m_kLog->contains("JniFun call stopSoundRecord error!"));
+    EXPECT_TRUE(m_kLog->hasLine("JniFun: no platform side installed for stopSoundRecord"));
+    EXPECT_TRUE(m_kLog->hasLine("JniFun call stopSoundRecord error!"));
 }
 
 TEST_F(JniFunJvmTest, JavaExceptionIsLoggedAndLeavesNothingPending) {
@@ -212,14 +212,14 @@ TEST_F(JniFunJvmTest, JavaExceptionIsLoggedAndLeavesNothingPending) {
                         eng::newJavaString(TestJvm::env(), "showWebView"));
     JniFun::showWebView("http://example.test/");
     EXPECT_FALSE(TestJvm::env()->ExceptionCheck());
-    EXPECT_TRUE(m_kLog->contains(
+    EXPECT_TRUE(m_kLog->hasLine(
         "JNI: showWebView threw java.lang.IllegalStateException: showWebView failed on purpose"));
 
     TestJvm::callStatic(kNative, "failNext", "(Ljava/lang/String;)V",
                         eng::newJavaString(TestJvm::env(), "stopSoundRecord"));
     EXPECT_EQ(JniFun::stopSoundRecord(), "") << "a method that threw returns nothing";
     EXPECT_FALSE(TestJvm::env()->ExceptionCheck());
-    EXPECT_TRUE(m_kLog->contains("JniFun call stopSoundRecord over :"));
+    EXPECT_TRUE(m_kLog->hasLine("JniFun call stopSoundRecord over :"));
 
     // The bridge goes on working afterwards.
     JniFun::startSoundRecord();
@@ -248,8 +248,8 @@ TEST_F(JniFunJvmTest, NativeMethodsReachTheRegisteredCallbacksInALaterFrame) {
     eng::Director::instance().step(1.0f / 60);
     EXPECT_EQ(tokens, std::vector<std::string>{"wxapp:秘密:c0de😀:authorization_code"});
     EXPECT_EQ(failures, std::vector<std::string>{"用户取消😢"});
-    EXPECT_TRUE(m_kLog->contains("JinCallBack :用户取消😢"));
-    EXPECT_FALSE(m_kLog->anyContains("秘密")) << "the access-token text is never logged";
+    EXPECT_TRUE(m_kLog->hasLine("JinCallBack :用户取消😢"));
+    EXPECT_FALSE(m_kLog->contains("秘密")) << "the access-token text is never logged";
 }
 
 TEST_F(JniFunJvmTest, NativeMethodsCarryTheJniNamesOfTheClass) {

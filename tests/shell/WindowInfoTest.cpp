@@ -4,7 +4,7 @@
 #include "engine/core/Node.h"
 #include "ui/ScriptDataManager.h"
 
-#include "ui/LogCapture.h"
+#include "support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -132,10 +132,10 @@ TEST_F(WindowInfoTest, ShowSizeIsKeptAsSet) {
 
 TEST_F(WindowInfoTest, MissingDesignSizeFallsBackToTheWindowAndSaysSo) {
     ScriptDataManager::getInterface()->clear();
-    LogCapture log;
+    LogLines log;
     WindowInfo& info = makeFor({1024, 768});
     EXPECT_EQ(info.getUseSize(), eng::Size(1024, 768));
-    EXPECT_TRUE(log.anyContains("WindowInfo: no design size"));
+    EXPECT_TRUE(log.contains("WindowInfo: no design size"));
     info.changWinSize(m_node.get());
     EXPECT_FLOAT_EQ(m_node->getScaleX(), 1) << "finite scales, nothing stretched";
     EXPECT_FLOAT_EQ(m_node->getScaleY(), 1);

@@ -3,8 +3,8 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture.h"
-#include "engine/services/TempDir.h"
-#include "ui/NodeFixture.h"
+#include "support/NodeFixture.h"
+#include "support/TempDir.h"
 
 #include <string>
 #include <vector>

@@ -4,8 +4,8 @@
 #include "ui/SelectBox.h"
 
 #include "engine/render/TextureCache.h"
-#include "engine/services/TempDir.h"
-#include "ui/NodeFixture.h"
+#include "support/NodeFixture.h"
+#include "support/TempDir.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "ui/ColorTxt.h"
 
 #include "engine/nodes/LabelTTF.h"
-#include "ui/NodeFixture.h"
+#include "support/NodeFixture.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "ui/EBLabel.h"
 
+#include "support/NodeFixture.h"
 #include "ui/MoveExTxtTime.h"
-#include "ui/NodeFixture.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "ui/EditBoxWidget.h"
 
 #include "engine/core/KeyboardListener.h"
-#include "engine/services/TempDir.h"
-#include "ui/NodeFixture.h"
+#include "support/NodeFixture.h"
+#include "support/TempDir.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "ui/LabelAtlasAction.h"
 
 #include "engine/render/Sprite.h"
-#include "engine/services/TempDir.h"
-#include "ui/NodeFixture.h"
+#include "support/NodeFixture.h"
+#include "support/TempDir.h"
 
 #include <string>
 

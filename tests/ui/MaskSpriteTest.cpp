@@ -1,8 +1,8 @@
 #include "ui/MaskSprite.h"
 
 #include "engine/core/Director.h"
-#include "engine/services/TempDir.h"
-#include "ui/NodeFixture.h"
+#include "support/NodeFixture.h"
+#include "support/TempDir.h"
 
 #include <fstream>
 #include <string>

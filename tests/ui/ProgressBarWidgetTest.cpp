@@ -2,8 +2,8 @@
 
 #include "engine/nodes/LabelTTF.h"
 #include "engine/render/Sprite.h"
-#include "engine/services/TempDir.h"
-#include "ui/NodeFixture.h"
+#include "support/NodeFixture.h"
+#include "support/TempDir.h"
 
 #include <string>
 

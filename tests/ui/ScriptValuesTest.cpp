@@ -6,7 +6,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
-#include "ui/LogCapture.h"
+#include "support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ TEST_F(ScriptValuesTest, ReadsEveryKindAtAnyDepth) {
 }
 
 TEST_F(ScriptValuesTest, FirstDefinitionWinsWithinAFileAndAcrossFiles) {
-    LogCapture log;
+    LogLines log;
     std::string region = write("region.xml", values(R"(
   <ScriptValueInt Key="Port" Value="18600"/>
   <ScriptValueInt Key="Port" Value="9000"/>
@@ -84,21 +84,21 @@ TEST_F(ScriptValuesTest, FirstDefinitionWinsWithinAFileAndAcrossFiles) {
     ScriptXMLparse first(region);
     ScriptXMLparse second(common);
     EXPECT_EQ(ScriptData<int>("Port").Value(), 18600);
-    EXPECT_TRUE(log.contains("have already Value Port"));
+    EXPECT_TRUE(log.hasLine("have already Value Port"));
     EXPECT_EQ(utility::getScriptString("Welcome"), "region");
-    EXPECT_TRUE(log.contains("have already Value Welcome"));
+    EXPECT_TRUE(log.hasLine("have already Value Welcome"));
     EXPECT_EQ(utility::getScriptString("OnlyCommon"), "common");
 }
 
 TEST_F(ScriptValuesTest, TheSameKeyInTwoTablesKeepsBothValues) {
-    LogCapture log;
+    LogLines log;
     ScriptXMLparse parse(write("two.xml", values(R"(
   <ScriptValueInt Key="Port" Value="18600"/>
   <ScriptValueStr Key="Port" Value="logon port"/>
 )")));
     EXPECT_EQ(ScriptData<int>("Port").Value(), 18600);
     EXPECT_EQ(ScriptData<std::string>("Port").Value(), "logon port");
-    EXPECT_FALSE(log.anyContains("have already")) << "the tables are independent";
+    EXPECT_FALSE(log.contains("have already")) << "the tables are independent";
 }
 
 TEST_F(ScriptValuesTest, BadValueTextGivesZero) {
@@ -122,12 +122,12 @@ TEST_F(ScriptValuesTest, BadValueTextGivesZero) {
 }
 
 TEST_F(ScriptValuesTest, MissingKeyIsLoggedAndYieldsZero) {
-    LogCapture log;
+    LogLines log;
     EXPECT_EQ(ScriptData<int>("Nowhere").Value(), 0);
     EXPECT_FLOAT_EQ(ScriptData<float>("Nowhere").Value(), 0.0f);
     EXPECT_EQ(ScriptData<std::string>("Nowhere").Value(), "");
     EXPECT_EQ(ScriptData<eng::Vec2>("Nowhere").Value(), eng::Vec2());
-    EXPECT_TRUE(log.contains("Nowhere Can't Find ScriptConstValue"));
+    EXPECT_TRUE(log.hasLine("Nowhere Can't Find ScriptConstValue"));
 }
 
 TEST_F(ScriptValuesTest, ClearForgetsEveryTableUntilTheFilesAreReadAgain) {
@@ -146,11 +146,11 @@ TEST_F(ScriptValuesTest, ClearForgetsEveryTableUntilTheFilesAreReadAgain) {
     EXPECT_EQ(ScriptData<eng::Vec2>("D").Value(), eng::Vec2());
     EXPECT_EQ(ScriptData<eng::Size>("E").Value(), eng::Size());
 
-    LogCapture log;
+    LogLines log;
     ScriptXMLparse again(path);
     EXPECT_EQ(ScriptData<int>("A").Value(), 1);
     EXPECT_EQ(ScriptData<eng::Size>("E").Value(), eng::Size(5, 5));
-    EXPECT_FALSE(log.anyContains("have already")) << "a reload after clear() is not a duplicate";
+    EXPECT_FALSE(log.contains("have already")) << "a reload after clear() is not a duplicate";
 }
 
 TEST_F(ScriptValuesTest, ReplacePlaceholdersInOrderSkippingEmptyArguments) {
@@ -170,7 +170,7 @@ TEST_F(ScriptValuesTest, ReplacePlaceholdersInOrderSkippingEmptyArguments) {
 TEST_F(ScriptValuesTest, LoadPicPutsThePictureInTheTextureCacheAndGoesOnPastAMissingOne) {
     std::string picture = (m_dir / "tile.png").string();
     ASSERT_TRUE(eng::Image::create(4, 2, {255, 0, 0, 255})->savePng(picture));
-    LogCapture log;
+    LogLines log;
     ScriptXMLparse parse(write("pics.xml", values("  <LoadPic Texture=\"" + picture +
                                                   "\"/>\n"
                                                   "  <LoadPic Texture=\"" +
@@ -180,7 +180,7 @@ TEST_F(ScriptValuesTest, LoadPicPutsThePictureInTheTextureCacheAndGoesOnPastAMis
     eng::Texture* texture = eng::TextureCache::instance().textureForKey(picture);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->pixelWidth(), 4);
-    EXPECT_TRUE(log.anyContains("gone.png")) << "a missing picture is reported";
+    EXPECT_TRUE(log.contains("gone.png")) << "a missing picture is reported";
     EXPECT_EQ(ScriptData<int>("After").Value(), 1);
     eng::TextureCache::instance().removeAllTextures();
 }
@@ -191,7 +191,7 @@ TEST_F(ScriptValuesTest, LoadFramesPutsTheAtlasFramesInTheSpriteFrameCache) {
     std::ofstream((m_dir / "atlas.xml").string())
         << R"(<Atlas><Frame name="left.png" x="0" y="0" w="4" h="4"/>)"
         << R"(<Frame name="right.png" x="4" y="0" w="4" h="4"/></Atlas>)";
-    LogCapture log;
+    LogLines log;
     ScriptXMLparse parse(write(
         "frames.xml",
         values("  <LoadFrames ListFile=\"" + (m_dir / "atlas.xml").string() + "\" ImgFile=\"" + picture +
@@ -203,7 +203,7 @@ TEST_F(ScriptValuesTest, LoadFramesPutsTheAtlasFramesInTheSpriteFrameCache) {
     eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
     EXPECT_TRUE(frames.hasSpriteFrame("left.png"));
     EXPECT_TRUE(frames.hasSpriteFrame("right.png"));
-    EXPECT_TRUE(log.anyContains("gone.xml")) << "a missing atlas is reported";
+    EXPECT_TRUE(log.contains("gone.xml")) << "a missing atlas is reported";
     EXPECT_EQ(ScriptData<int>("After").Value(), 1);
     frames.removeAllSpriteFrames();
     eng::TextureCache::instance().removeAllTextures();
@@ -221,7 +221,7 @@ class BadValueFileTest : public ScriptValuesTest, public ::testing::WithParamInt
 
 TEST_P(BadValueFileTest, KeepsEarlierValuesAndReadsTheNextFile) {
     const BadFileCase& c = GetParam();
-    LogCapture log;
+    LogLines log;
     ScriptXMLparse before(write("before.xml", values(R"(<ScriptValueInt Key="Before" Value="1"/>)")));
     std::string bad = c.text ? write("bad.xml", c.text) : (m_dir / "missing.xml").string();
     ScriptXMLparse broken(bad);
@@ -232,7 +232,7 @@ TEST_P(BadValueFileTest, KeepsEarlierValuesAndReadsTheNextFile) {
     EXPECT_EQ(ScriptData<int>("Before").Value(), 1);
     EXPECT_EQ(ScriptData<int>("After").Value(), 3);
     EXPECT_EQ(ScriptData<int>("InBad").Value(), c.keepsItsFirstValue ? 2 : 0);
-    EXPECT_TRUE(log.anyContains("bad.xml") || log.anyContains("missing.xml")) << "the fault names the file";
+    EXPECT_TRUE(log.contains("bad.xml") || log.contains("missing.xml")) << "the fault names the file";
 }
 
 INSTANTIATE_TEST_SUITE_P(

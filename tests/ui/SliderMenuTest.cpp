@@ -1,7 +1,7 @@
 #include "ui/SliderMenu.h"
 
-#include "engine/services/TempDir.h"
-#include "ui/NodeFixture.h"
+#include "support/NodeFixture.h"
+#include "support/TempDir.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "ui/TimeManager.h"
 
 #include "engine/core/Director.h"
-#include "ui/LogCapture.h"
+#include "support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -57,11 +57,11 @@ TEST_P(TimeManagerOneShotTest, FiresOnceOnTheFrameThatReachesItsDelayAndIsDelete
         step(c.frame);
         ASSERT_EQ(target.first, 0) << "called early, on frame " << frame;
     }
-    LogCapture log;
+    LogLines log;
     step(c.frame);
     EXPECT_EQ(target.first, 1);
     EXPECT_EQ(manager->timerCount(), 0u) << "a one-shot is deleted after its call";
-    EXPECT_TRUE(log.contains("del Time CB " + std::to_string(id)));
+    EXPECT_TRUE(log.hasLine("del Time CB " + std::to_string(id)));
     for (int frame = 0; frame < 10; ++frame) {
         step(c.frame);
     }

@@ -3,7 +3,7 @@
 
 #include "engine/nodes/LabelAtlas.h"
 #include "engine/render/Texture.h"
-#include "ui/NodeFixture.h"
+#include "support/NodeFixture.h"
 
 #include <string>
 

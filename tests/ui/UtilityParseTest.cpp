@@ -1,6 +1,6 @@
 #include "ui/UtilityParse.h"
 
-#include "ui/LogCapture.h"
+#include "support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -83,15 +83,15 @@ TEST(ParseShapeTest, PointsAndSizesNeedExactlyTwoSingleSpacedParts) {
 }
 
 TEST(ParseShapeTest, ColoursFallBackToWhiteAndSaySo) {
-    LogCapture log;
+    LogLines log;
     EXPECT_EQ(utility::parseColour("255 128 0"), (eng::Color3B{255, 128, 0}));
     EXPECT_EQ(utility::parseColour4("1 2 3 4"), (eng::Color4B{1, 2, 3, 4}));
     EXPECT_TRUE(log.all().empty());
 
     EXPECT_EQ(utility::parseColour("255 128"), (eng::Color3B{255, 255, 255}));
-    EXPECT_TRUE(log.contains("255 128 parseColour Error"));
+    EXPECT_TRUE(log.hasLine("255 128 parseColour Error"));
     EXPECT_EQ(utility::parseColour4("1 2 3"), (eng::Color4B{255, 255, 255, 255}));
-    EXPECT_TRUE(log.contains("1 2 3 parseColour Error"));
+    EXPECT_TRUE(log.hasLine("1 2 3 parseColour Error"));
 }
 
 TEST(AttributeDictTest, ValuesByNameWithEmptyForMissing) {

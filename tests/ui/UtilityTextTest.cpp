@@ -1,6 +1,6 @@
 #include "ui/UtilityText.h"
 
-#include "ui/LogCapture.h"
+#include "support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,7 @@ TEST(A_u8Test, LongTextFitsTheBuffer) {
 }
 
 TEST(LogTest, WritesOneLineAndCutsLongMessages) {
-    LogCapture log;
+    LogLines log;
     utility::log("seat %d of %s\n", 3, "table");
     ASSERT_EQ(log.all().size(), 1u);
     EXPECT_EQ(log.all()[0], "seat 3 of table") << "the engine log ends the line itself";

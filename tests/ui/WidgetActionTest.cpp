@@ -1,4 +1,4 @@
-#include "WidgetFixture.h"
+#include "support/WidgetFixture.h"
 
 #include "ui/ScriptParam.h"
 #include "ui/WidgetFun.h"

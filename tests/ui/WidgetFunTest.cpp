@@ -1,4 +1,4 @@
-#include "WidgetFixture.h"
+#include "support/WidgetFixture.h"
 
 #include "engine/render/Sprite.h"
 #include "ui/UtilityParse.h"

@@ -1,11 +1,11 @@
-#include "WidgetFixture.h"
+#include "support/WidgetFixture.h"
 
-#include "LogCapture.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
-#include "engine/services/TempDir.h"
+#include "support/LogLines.h"
+#include "support/TempDir.h"
 #include "ui/WidgetFun.h"
 
 #include <optional>
@@ -66,14 +66,14 @@ TEST_P(WidgetImagicUVTest, SetsTheSamplingOfTheWidgetsPicture) {
     ASSERT_NE(sprite, nullptr);
     ASSERT_NE(sprite->getTexture(), nullptr);
     picturePath = sprite->getTexture()->path();
-    LogCapture log;
+    LogLines log;
     for (const std::string& value : c.values) {
         WidgetFun::setWidgetProperty(sprite, "UV", value);
     }
     EXPECT_EQ(sprite->getTexture()->wrap(), c.wrap);
     EXPECT_EQ(sprite->getTexture()->filter(), c.filter);
     const bool known = c.values.back() == "GL_REPEAT" || c.values.back() == "GL_CLAMP_TO_EDGE";
-    EXPECT_EQ(log.anyContains("UV: " + c.values.back()), !known);
+    EXPECT_EQ(log.contains("UV: " + c.values.back()), !known);
 
     // 40 x 10 texels drawn two points a texel, from (10, 40).
     auto renderer = eng::OffscreenRenderer::create({100, 100}, 100, 100);

@@ -1,4 +1,4 @@
-#include "WidgetFixture.h"
+#include "support/WidgetFixture.h"
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"

@@ -1,5 +1,5 @@
-#include "LogCapture.h"
-#include "WidgetFixture.h"
+#include "support/LogLines.h"
+#include "support/WidgetFixture.h"
 
 #include "engine/render/Sprite.h"
 #include "ui/WidgetFun.h"
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WidgetSkinTest, SceneBuildsInstancesWithTheirNamesAndValues) {
-    LogCapture log;
+    LogLines log;
     eng::Node* root = buildScene("scene.xml");
     EXPECT_TRUE(WidgetFun::getUserInfo(root)->sceneRoot);
 
@@ -118,7 +118,7 @@ TEST_F(WidgetSkinTest, SceneBuildsInstancesWithTheirNamesAndValues) {
     eng::Node* lost = WidgetFun::getChildWidget(root, "Lost");
     ASSERT_NE(lost, nullptr);
     EXPECT_EQ(WidgetFun::getUserInfo(lost)->widgetInfo, manager().getWidgetInfo("Error"));
-    EXPECT_TRUE(log.anyContains("NoSuchTemplate can'fin widget"));
+    EXPECT_TRUE(log.contains("NoSuchTemplate can'fin widget"));
     // Siblings after a nested widget land under the root again.
     EXPECT_EQ(WidgetFun::getChildWidget(root, "Target")->getParent(), root);
 }

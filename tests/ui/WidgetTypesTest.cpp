@@ -1,4 +1,4 @@
-#include "WidgetFixture.h"
+#include "support/WidgetFixture.h"
 
 #include "engine/nodes/ClipNode.h"
 #include "engine/nodes/ProgressTimer.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "WavBytes.h"
-#include "engine/services/TempDir.h"
-#include "ui/LogCapture.h"
+#include "support/LogLines.h"
+#include "support/TempDir.h"
 #include "voice/AmrClip.h"
 #include "voice/ArmFun.h"
 #include "voice/WavReader.h"
@@ -77,11 +77,11 @@ TEST(VoiceCodec, DecodingStopsAtAShortFrameAndRefusesABadHeader) {
 
     amr[0] = 'X';
     WavBytes{amr}.save(dir / "bad.arm");
-    LogCapture log;
+    LogLines log;
     EXPECT_FALSE(ArmFun::ArmToWav(dir / "bad.arm", dir / "bad.wav"));
-    EXPECT_TRUE(log.anyContains("ArmToWav Bad header"));
+    EXPECT_TRUE(log.contains("ArmToWav Bad header"));
     EXPECT_FALSE(ArmFun::ArmToWav(dir / "none.arm", dir / "none.wav"));
-    EXPECT_TRUE(log.anyContains("ArmToWav Unable to open AMR file"));
+    EXPECT_TRUE(log.contains("ArmToWav Unable to open AMR file"));
 }
 
 }  // namespace

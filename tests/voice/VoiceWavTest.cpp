@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "WavBytes.h"
-#include "engine/services/TempDir.h"
-#include "ui/LogCapture.h"
+#include "support/LogLines.h"
+#include "support/TempDir.h"
 #include "voice/ArmFun.h"
 #include "voice/WavReader.h"
 #include "voice/WavWriter.h"
@@ -116,9 +116,9 @@ TEST_P(VoiceWavToArmRefusalTest, LogsAndWritesNothing) {
     const RefusalCase& c = GetParam();
     TempDir dir;
     c.file.save(dir / "in.wav");
-    LogCapture log;
+    LogLines log;
     EXPECT_FALSE(ArmFun::WavToArm(dir / "in.wav", dir / "out.arm"));
-    EXPECT_TRUE(log.anyContains(c.logged)) << "log: " << (log.all().empty() ? "" : log.all().back());
+    EXPECT_TRUE(log.contains(c.logged)) << "log: " << (log.all().empty() ? "" : log.all().back());
     EXPECT_TRUE(readFile(dir / "out.arm").empty());
 }
 
@@ -137,9 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VoiceWavToArm, AMissingFileIsReportedAsUnopenable) {
     TempDir dir;
-    LogCapture log;
+    LogLines log;
     EXPECT_FALSE(ArmFun::WavToArm(dir / "none.wav", dir / "out.arm"));
-    EXPECT_TRUE(log.anyContains("Unable to open wav file"));
+    EXPECT_TRUE(log.contains("Unable to open wav file"));
 }
 
 struct WarningCase {
@@ -155,9 +155,9 @@ TEST_P(VoiceWavToArmWarningTest, WarnsAndEncodesOneSecondIntoFiftyFrames) {
     const WarningCase& c = GetParam();
     TempDir dir;
     WavBytes::pcm(c.channels, c.rate, sine(440, c.rate, 1.0, c.channels)).save(dir / "in.wav");
-    LogCapture log;
+    LogLines log;
     EXPECT_TRUE(ArmFun::WavToArm(dir / "in.wav", dir / "out.arm"));
-    EXPECT_TRUE(log.anyContains(c.warning));
+    EXPECT_TRUE(log.contains(c.warning));
     EXPECT_EQ(readFile(dir / "out.arm").size(), 6u + 50u * 16u);
 }
 

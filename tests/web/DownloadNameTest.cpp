@@ -1,6 +1,6 @@
 #include "web/DownloadName.h"
 
-#include "ui/LogCapture.h"
+#include "support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,10 @@ class DownloadNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(DownloadNameTest, AcceptsOnlyPlainFileNames) {
     const NameCase& c = GetParam();
-    LogCapture log;
+    LogLines log;
     EXPECT_EQ(web::isSafeDownloadName(c.file), c.safe);
     EXPECT_EQ(web::acceptDownloadName(c.file, "logo list"), c.safe);
-    EXPECT_EQ(log.anyContains("logo list: refused file name"), !c.safe);
+    EXPECT_EQ(log.contains("logo list: refused file name"), !c.safe);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -37,9 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(DownloadNameLog, ShowsControlBytesEscaped) {
-    LogCapture log;
+    LogLines log;
     EXPECT_FALSE(web::acceptDownloadName(std::string("x\0y", 3), "download"));
-    EXPECT_TRUE(log.anyContains("download: refused file name \"x\\x00y\"")) << log.all().back();
+    EXPECT_TRUE(log.contains("download: refused file name \"x\\x00y\"")) << log.all().back();
 }
 
 }  // namespace

@@ -257,9 +257,9 @@ TEST_P(ImagicDownHostileNameTest, IsRefusedWithNothingWritten) {
     EXPECT_TRUE(server.requested().empty()) << "nothing is sent";
     EXPECT_TRUE(manager->fileDownloads().empty());
     EXPECT_TRUE(filesUnderScratch().empty()) << filesUnderScratch().front();
-    EXPECT_TRUE(log.anyContains("refused file name")) << "the refusal is logged";
+    EXPECT_TRUE(log.contains("refused file name")) << "the refusal is logged";
     if (!c.file.empty() && c.file.find('\0') == std::string::npos) {
-        EXPECT_TRUE(log.anyContains("\"" + c.file + "\"")) << "the line names the file";
+        EXPECT_TRUE(log.contains("\"" + c.file + "\"")) << "the line names the file";
     }
 }
 

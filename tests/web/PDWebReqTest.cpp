@@ -3,9 +3,9 @@
 #include "engine/core/Director.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/HttpResponse.h"
-#include "ui/LogCapture.h"
-#include "web/HttpWait.h"
-#include "web/PictureServer.h"
+#include "support/HttpWait.h"
+#include "support/LogLines.h"
+#include "support/PictureServer.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ protected:
     }
 
     PictureServer server;
-    LogCapture log;
+    LogLines log;
     int documents = 0;
     std::string openid;
     std::optional<std::string> text;
@@ -66,7 +66,7 @@ TEST_P(PDWebReqReplyTest, CallsNoDocumentCallback) {
     EXPECT_EQ(documents, 0);
     EXPECT_EQ(text, std::string(c.text));
     if (*c.logged != '\0') {
-        EXPECT_TRUE(log.anyContains(c.logged)) << c.logged;
+        EXPECT_TRUE(log.contains(c.logged)) << c.logged;
     }
 }
 
@@ -98,10 +98,10 @@ TEST_F(PDWebReqTest, LogsTheUrlWithItsSecretsMasked) {
     PDWebReq::instance()->sendRequestDocumentUrl(url, [](rapidjson::Document&) {});
     awaitReplies();
     EXPECT_TRUE(
-        log.anyContains("web url:" + server.url("/sns/oauth2/access_token?appid=wx123&secret=***&code=***"
-                                                "&grant_type=authorization_code")));
-    EXPECT_FALSE(log.anyContains("S3cr3tValue"));
-    EXPECT_FALSE(log.anyContains("C0de99"));
+        log.contains("web url:" + server.url("/sns/oauth2/access_token?appid=wx123&secret=***&code=***"
+                                             "&grant_type=authorization_code")));
+    EXPECT_FALSE(log.contains("S3cr3tValue"));
+    EXPECT_FALSE(log.contains("C0de99"));
     EXPECT_EQ(server.count("/sns/oauth2/access_token"), 1) << "the request itself carries the real values";
 }
 

@@ -7,12 +7,12 @@
 #include "engine/render/TextureCache.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/HttpClient.h"
-#include "engine/services/TempDir.h"
-#include "ui/LogCapture.h"
-#include "ui/NodeFixture.h"
-#include "web/HttpWait.h"
+#include "support/HttpWait.h"
+#include "support/LogLines.h"
+#include "support/NodeFixture.h"
+#include "support/PictureServer.h"
+#include "support/TempDir.h"
 #include "web/ImagicDownManager.h"
-#include "web/PictureServer.h"
 
 #include <chrono>
 #include <filesystem>
@@ -74,5 +74,5 @@ protected:
     TempDir dir;
     PictureServer server;
     ImagicDownManager* manager = nullptr;  // owned (one reference)
-    LogCapture log;
+    LogLines log;
 };

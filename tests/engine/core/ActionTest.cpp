@@ -1,6 +1,6 @@
 #include "engine/core/Actions.h"
 
-#include "engine/core/CoreFixture.h"
+#include "support/CoreFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/core/Actions.h"
 #include "engine/core/AutoreleasePool.h"
 
-#include "engine/core/CoreFixture.h"
+#include "support/CoreFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "engine/core/EventDispatcher.h"
 
-#include "engine/core/CoreFixture.h"
 #include "engine/core/CustomEventListener.h"
 #include "engine/core/KeyboardListener.h"
 #include "engine/core/MultiTouchListener.h"
 #include "engine/core/TextInputListener.h"
 #include "engine/core/TouchListener.h"
+#include "support/CoreFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/core/Node.h"
 
-#include "engine/core/CoreFixture.h"
 #include "engine/core/Renderer.h"
+#include "support/CoreFixture.h"
 
 #include <gtest/gtest.h>
 

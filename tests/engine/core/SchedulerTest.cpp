@@ -2,7 +2,7 @@
 
 #include "engine/core/TransformActions.h"
 
-#include "engine/core/CoreFixture.h"
+#include "support/CoreFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "engine/nodes/FontLibrary.h"
 
 #include "engine/services/FileUtils.h"
-#include "engine/services/LogLines.h"
 #include "engine/services/SettingsStore.h"
-#include "engine/services/TempDir.h"
+#include "support/LogLines.h"
+#include "support/TempDir.h"
 
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>

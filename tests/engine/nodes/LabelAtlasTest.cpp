@@ -5,8 +5,8 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/services/FileUtils.h"
-#include "engine/services/LogLines.h"
-#include "engine/services/TempDir.h"
+#include "support/LogLines.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

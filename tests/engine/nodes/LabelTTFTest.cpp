@@ -2,12 +2,12 @@
 
 #include "engine/core/AutoreleasePool.h"
 #include "engine/nodes/FontLibrary.h"
-#include "engine/nodes/Ink.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/services/FileUtils.h"
-#include "engine/services/LogLines.h"
 #include "engine/services/SettingsStore.h"
-#include "engine/services/TempDir.h"
+#include "support/Ink.h"
+#include "support/LogLines.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "engine/nodes/NineSliceSprite.h"
 #include "engine/nodes/ProgressTimer.h"
 #include "engine/render/LayerColor.h"
-#include "engine/ui/UiFixture.h"
+#include "support/UiFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include "engine/render/Image.h"
 #include "engine/render/LayerColor.h"
 #include "engine/services/FileUtils.h"
-#include "engine/services/LogLines.h"
 #include "engine/services/SettingsStore.h"
-#include "engine/services/TempDir.h"
+#include "support/LogLines.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

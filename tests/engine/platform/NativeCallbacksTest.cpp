@@ -1,7 +1,7 @@
 #include "engine/platform/NativeCallbacks.h"
 
 #include "engine/core/Director.h"
-#include "engine/services/LogLines.h"
+#include "support/LogLines.h"
 
 #include <gtest/gtest.h>
 

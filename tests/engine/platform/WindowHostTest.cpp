@@ -7,7 +7,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/LayerColor.h"
 #include "engine/services/FileUtils.h"
-#include "engine/services/TempDir.h"
+#include "support/TempDir.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 #include "engine/render/Image.h"
 
-#include "engine/services/LogLines.h"
-#include "engine/services/TempDir.h"
+#include "support/LogLines.h"
+#include "support/TempDir.h"
 
 #include <SDL_image.h>
 

@@ -1,9 +1,9 @@
 #include "engine/render/OffscreenRenderer.h"
 
-#include "engine/render/TestPictures.h"
 #include "engine/render/Texture.h"
-#include "engine/services/LogLines.h"
-#include "engine/services/TempDir.h"
+#include "support/LogLines.h"
+#include "support/TempDir.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include "engine/render/Image.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/TestPictures.h"
 #include "engine/render/TextureCache.h"
 #include "engine/services/FileUtils.h"
-#include "engine/services/LogLines.h"
-#include "engine/services/TempDir.h"
+#include "support/LogLines.h"
+#include "support/TempDir.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "engine/core/AutoreleasePool.h"
 #include "engine/render/Image.h"
 #include "engine/services/FileUtils.h"
-#include "engine/services/LogLines.h"
-#include "engine/services/TempDir.h"
+#include "support/LogLines.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "engine/core/AutoreleasePool.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/TestPictures.h"
 #include "engine/render/Texture.h"
+#include "support/TestPictures.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "engine/services/AtlasReader.h"
 
 #include "engine/services/FileUtils.h"
-#include "engine/services/LogLines.h"
-#include "engine/services/TempDir.h"
+#include "support/LogLines.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

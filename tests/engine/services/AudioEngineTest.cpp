@@ -1,8 +1,8 @@
 #include "engine/services/AudioEngine.h"
 
 #include "engine/services/FileUtils.h"
-#include "engine/services/LogLines.h"
-#include "engine/services/TempDir.h"
+#include "support/LogLines.h"
+#include "support/TempDir.h"
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>

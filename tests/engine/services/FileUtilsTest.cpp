@@ -1,6 +1,6 @@
 #include "engine/services/FileUtils.h"
 
-#include "engine/services/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

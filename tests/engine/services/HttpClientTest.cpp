@@ -2,7 +2,7 @@
 
 #include "engine/core/Scheduler.h"
 
-#include "engine/services/HttpTestServer.h"
+#include "support/HttpTestServer.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>

@@ -1,6 +1,6 @@
 #include "engine/services/HttpClient.h"
 
-#include "engine/services/HttpTestServer.h"
+#include "support/HttpTestServer.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>

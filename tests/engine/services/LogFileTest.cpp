@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/FileUtils.h"
-#include "engine/services/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #include "engine/services/SaxParser.h"
 
 #include "engine/services/FileUtils.h"
-#include "engine/services/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

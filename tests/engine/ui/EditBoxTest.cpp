@@ -1,7 +1,7 @@
 #include "engine/ui/EditBox.h"
 
 #include "engine/core/KeyboardListener.h"
-#include "engine/ui/UiFixture.h"
+#include "support/UiFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #include "engine/ui/LayoutLoader.h"
 
 #include "engine/services/FileUtils.h"
-#include "engine/services/LogLines.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/EditBox.h"
@@ -10,8 +9,9 @@
 #include "engine/ui/ListView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiFixture.h"
 #include "engine/ui/WidgetLookup.h"
+#include "support/LogLines.h"
+#include "support/UiFixture.h"
 
 #include <gtest/gtest.h>
 

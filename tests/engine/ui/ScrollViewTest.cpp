@@ -1,7 +1,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/ScrollView.h"
-#include "engine/ui/UiFixture.h"
+#include "support/UiFixture.h"
 
 #include <gtest/gtest.h>
 

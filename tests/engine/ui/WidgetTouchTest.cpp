@@ -2,8 +2,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Layout.h"
-#include "engine/ui/UiFixture.h"
 #include "engine/ui/Widget.h"
+#include "support/UiFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <set>
 
-#include "tools/assetgen/NameList.h"
+#include "support/NameList.h"
 #include "tools/assetgen/TileSet.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/assetgen/NameList.h"
+#include "support/NameList.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "devserver/LogonRequests.h"
+#include "support/LogonRequests.h"
 
 #include <iconv.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ScriptedLogonPeer.h"
-#include "net/NetFixture.h"
 #include "plaza/CGlobalUserInfo.h"
 #include "plaza/CServerListData.h"
+#include "support/NetFixture.h"
+#include "support/ScriptedLogonPeer.h"
 
 #include <memory>
 #include <string>

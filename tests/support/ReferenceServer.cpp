@@ -1,4 +1,4 @@
-#include "net/ReferenceServer.h"
+#include "support/ReferenceServer.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "devserver/DevServerProcess.h"
-#include "devserver/LogonRequests.h"
-#include "devserver/WireTestClient.h"
+#include "support/DevServerProcess.h"
+#include "support/LogonRequests.h"
+#include "support/WireTestClient.h"
 
 // Signs a player in the way the client does (logon; on "unknown account"
 // registration on the same connection) and keeps every reply of the logon.

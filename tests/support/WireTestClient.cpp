@@ -1,4 +1,4 @@
-#include "devserver/WireTestClient.h"
+#include "support/WireTestClient.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -3,7 +3,7 @@
 #include "engine/core/Director.h"
 #include "net/DeploymentSettings.h"
 #include "net/ISocketEngineSink.h"
-#include "net/LoopbackServer.h"
+#include "support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 

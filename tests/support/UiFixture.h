@@ -4,9 +4,9 @@
 #include "engine/core/Node.h"
 #include "engine/render/Image.h"
 #include "engine/render/OffscreenRenderer.h"
-#include "engine/render/TestPictures.h"
 #include "engine/render/TextureCache.h"
-#include "engine/services/TempDir.h"
+#include "support/TempDir.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "net/CipherMaterial.h"
-#include "net/LoopbackServer.h"
-#include "net/ReferenceServer.h"
+#include "support/LoopbackServer.h"
+#include "support/ReferenceServer.h"
 
 #include <atomic>
 #include <cstdint>

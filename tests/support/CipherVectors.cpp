@@ -1,4 +1,4 @@
-#include "net/CipherVectors.h"
+#include "support/CipherVectors.h"
 
 #include "net/DeploymentSettings.h"
 

@@ -1,4 +1,4 @@
-#include "ScriptedLogonPeer.h"
+#include "support/ScriptedLogonPeer.h"
 
 #include <chrono>
 #include <cstdio>

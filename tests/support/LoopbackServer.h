@@ -1,7 +1,7 @@
 #pragma once
 
 #include "net/CipherMaterial.h"
-#include "net/ReferenceServer.h"
+#include "support/ReferenceServer.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/CoreFixture.h"
 #include "engine/render/Image.h"
 #include "engine/services/FileUtils.h"
-#include "engine/services/TempDir.h"
+#include "support/CoreFixture.h"
+#include "support/TempDir.h"
 #include "ui/WidgetManager.h"
 #include "ui/WidgetScenceXMLparse.h"
 #include "ui/WidgetSkinXMLparse.h"
