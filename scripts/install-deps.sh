@@ -18,7 +18,7 @@ USAGE
 }
 
 packages=(
-    build-essential cmake pkg-config clang clang-format
+    build-essential cmake pkg-config clang clang-format python3
     googletest libgmock-dev libgtest-dev libbenchmark-dev
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
     libcurl4-openssl-dev libexpat1-dev rapidjson-dev libsqlite3-dev
