@@ -131,6 +131,10 @@ class Layering:
                     return self.listed[companion], None
         elif suffix in (".c", ".cc", ".cpp"):
             return [], None  # a source nothing builds is not judged
+        return self.folder_owners(path)
+
+    def folder_owners(self, path):
+        """The library (or else the programs) of the nearest folder defining targets."""
         folder = os.path.dirname(path)
         while folder.startswith(self.root):
             candidates = self.by_folder.get(folder)
@@ -196,6 +200,10 @@ class Layering:
                                 f" shared test helpers live in tests/support/ and are included"
                                 f' as "support/..."')
             if not providers or not includers:
+                continue
+            # A header of a test folder with several programs serves some of them.
+            shared = len(includers) > 1 and not any(t.is_library for t in includers)
+            if shared and any(names & self.reachable(t) for t in includers):
                 continue
             for includer in includers:
                 if names & self.reachable(includer):

@@ -1,8 +1,8 @@
 // The driver against a scene built from a layout file: each command does
 // what a player's input would, and each failure says what was expected,
 // what was found and what was shown.
+#include "PanelApplication.h"
 #include "automation/AutomationDriver.h"
-#include "automation/PanelApplication.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/platform/HeadlessHost.h"

@@ -1,4 +1,4 @@
-#include "automation/PanelApplication.h"
+#include "PanelApplication.h"
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
