@@ -7,8 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/HeadlessHost.h"
 #include "engine/render/Image.h"
-#include "engine/render/TestPictures.h"
-#include "engine/services/TempDir.h"
+#include "support/TempDir.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Reading scripts: every command's form, and lines refused with their number.
 #include "automation/AutomationScript.h"
-#include "engine/services/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // `mahjong --headless --script FILE` as a user runs it: scripts refused
 // before the first frame, the exit status of a passing and a failing one.
-#include "e2e/ClientProcess.h"
 #include "engine/render/Image.h"
-#include "engine/services/TempDir.h"
+#include "support/ClientProcess.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

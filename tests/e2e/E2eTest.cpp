@@ -2,10 +2,10 @@
 // real dev server on ephemeral loopback ports with a data directory of its
 // own, through a deployment file written for those ports; the screenshots
 // it writes are checked for content.
-#include "devserver/DevServerProcess.h"
-#include "e2e/ClientProcess.h"
-#include "e2e/ScreenshotCheck.h"
-#include "engine/services/TempDir.h"
+#include "ScreenshotCheck.h"
+#include "support/ClientProcess.h"
+#include "support/DevServerProcess.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

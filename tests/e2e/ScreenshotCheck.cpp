@@ -1,4 +1,4 @@
-#include "e2e/ScreenshotCheck.h"
+#include "ScreenshotCheck.h"
 
 #include <algorithm>
 #include <cmath>

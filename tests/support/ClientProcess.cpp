@@ -1,4 +1,4 @@
-#include "e2e/ClientProcess.h"
+#include "support/ClientProcess.h"
 
 #include <fcntl.h>
 #include <spawn.h>
