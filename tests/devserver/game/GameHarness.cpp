@@ -1,4 +1,4 @@
-#include "devserver/game/GameHarness.h"
+#include "GameHarness.h"
 
 #include <cstring>
 

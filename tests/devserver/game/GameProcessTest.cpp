@@ -7,11 +7,11 @@
 #include <cstring>
 #include <map>
 
-#include "devserver/LogonSession.h"
-#include "devserver/game/GameHarness.h"
-#include "devserver/game/TableDriver.h"
+#include "GameHarness.h"
+#include "TableDriver.h"
 #include "devserver/store/StateDatabase.h"
 #include "devserver/store/Statement.h"
+#include "support/LogonSession.h"
 
 using namespace logon_requests;
 using devserver::Packet;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "devserver/game/GameHarness.h"
-#include "devserver/game/TableDriver.h"
+#include "GameHarness.h"
+#include "TableDriver.h"
 #include "devserver/store/Statement.h"
 
 using namespace devserver;

@@ -7,8 +7,8 @@
 #include <map>
 #include <set>
 
-#include "devserver/mahjong/HandPlay.h"
-#include "devserver/mahjong/RecordReplay.h"
+#include "HandPlay.h"
+#include "RecordReplay.h"
 
 using namespace devserver::mahjong;
 

@@ -1,4 +1,4 @@
-#include "devserver/mahjong/RecordReplay.h"
+#include "RecordReplay.h"
 
 #include <algorithm>
 
