@@ -7,9 +7,9 @@
 #include <cstring>
 #include <set>
 
-#include "devserver/LogonSession.h"
-#include "devserver/game/GameHarness.h"
-#include "devserver/game/TableDriver.h"
+#include "GameHarness.h"
+#include "TableDriver.h"
+#include "support/LogonSession.h"
 
 using namespace logon_requests;
 using devserver::Packet;
