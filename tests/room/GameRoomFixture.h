@@ -2,11 +2,11 @@
 
 #include "ServerItemFixture.h"
 #include "engine/services/FileUtils.h"
-#include "engine/services/TempDir.h"
 #include "room/GameBase.h"
 #include "room/GameManagerBase.h"
 #include "room/IServerItem.h"
 #include "shell/ScenceManagerBase.h"
+#include "support/TempDir.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "web/ImagicDownManager.h"
 
 #include "WebFixture.h"
-#include "devserver/DevServerProcess.h"
+#include "support/DevServerProcess.h"
 
 #include <gtest/gtest.h>
 
