@@ -14,13 +14,13 @@
 #include <atomic>
 #include <thread>
 
-#include "devserver/WireTestClient.h"
-#include "devserver/game/GameHarness.h"
 #include "devserver/game/LoopGameClock.h"
-#include "devserver/game/TableDriver.h"
 #include "devserver/settings/DeploymentFile.h"
 #include "devserver/support/DevLog.h"
 #include "support/Figures.h"
+#include "support/GameHarness.h"
+#include "support/TableDriver.h"
+#include "support/WireTestClient.h"
 
 using namespace devserver;
 using namespace devserver::game;

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <numeric>
 
-#include "devserver/game/GameHarness.h"
 #include "devserver/support/DevLog.h"
+#include "support/GameHarness.h"
 
 using namespace devserver;
 using namespace devserver::game;

@@ -4,9 +4,9 @@
 
 #include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
-#include "engine/services/LogLines.h"
 #include "engine/services/SettingsStore.h"
-#include "engine/services/TempDir.h"
+#include "support/LogLines.h"
+#include "support/TempDir.h"
 #include "ui/SoundFun.h"
 
 namespace {

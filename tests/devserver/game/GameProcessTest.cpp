@@ -7,11 +7,11 @@
 #include <cstring>
 #include <map>
 
-#include "GameHarness.h"
-#include "TableDriver.h"
 #include "devserver/store/StateDatabase.h"
 #include "devserver/store/Statement.h"
+#include "support/GameHarness.h"
 #include "support/LogonSession.h"
+#include "support/TableDriver.h"
 
 using namespace logon_requests;
 using devserver::Packet;

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <set>
 
-#include "GameHarness.h"
-#include "TableDriver.h"
+#include "support/GameHarness.h"
 #include "support/LogonSession.h"
+#include "support/TableDriver.h"
 
 using namespace logon_requests;
 using devserver::Packet;

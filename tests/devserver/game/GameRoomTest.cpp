@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "GameHarness.h"
-#include "TableDriver.h"
 #include "devserver/store/Statement.h"
+#include "support/GameHarness.h"
+#include "support/TableDriver.h"
 
 using namespace devserver;
 using namespace devserver::game;
