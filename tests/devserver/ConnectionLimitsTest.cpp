@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "devserver/LogonSession.h"
+#include "support/LogonSession.h"
 
 using namespace logon_requests;
 using devserver::Packet;

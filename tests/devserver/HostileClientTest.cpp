@@ -12,7 +12,7 @@
 #include <chrono>
 #include <thread>
 
-#include "devserver/LogonSession.h"
+#include "support/LogonSession.h"
 
 namespace {
 
