@@ -1,4 +1,4 @@
-#include "e2e/VirtualDisplay.h"
+#include "VirtualDisplay.h"
 
 #include <X11/Xlib.h>
 #include <fcntl.h>

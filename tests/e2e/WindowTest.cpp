@@ -4,9 +4,9 @@
 // and a window-manager close request that ends the run with status 0 and
 // nothing on standard error but the client's own log lines. Real time
 // passes here: the deadlines only keep a broken run from hanging.
-#include "e2e/ClientProcess.h"
-#include "e2e/VirtualDisplay.h"
-#include "engine/services/TempDir.h"
+#include "VirtualDisplay.h"
+#include "support/ClientProcess.h"
+#include "support/TempDir.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -105,7 +105,8 @@ TEST(RealWindow, TakesClicksBeforeAndAfterAResizeAndClosesCleanly) {
     TempDir dir;
     setenv("DISPLAY", display.name().c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");  // SDL's own choice: the X server, not the dummy driver
-    ASSERT_EQ(xdotool(dir, {"version"}).status, 0) << "xdotool is missing (scripts/install-deps.sh installs it)";
+    ASSERT_EQ(xdotool(dir, {"version"}).status, 0)
+        << "xdotool is missing (scripts/install-deps.sh installs it)";
     RunningClient client(dir,
                          {"--preview", MAHJONG_SOURCE_DIR "/tests/data/automation/panel.json", "--script",
                           MAHJONG_SOURCE_DIR "/tests/e2e/scripts/window.script", "--data-dir", dir / "data"});
