@@ -4,10 +4,10 @@
 
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
-#include "engine/services/LogLines.h"
 #include "mahjong/ActionFlags.h"
 #include "room/CClientUserItem.h"
-#include "ui/WidgetFixture.h"
+#include "support/LogLines.h"
+#include "support/WidgetFixture.h"
 #include "ui/WidgetFun.h"
 
 namespace {
