@@ -1,6 +1,5 @@
 #include "shell/JniFun.h"
 
-#include "devserver/DevServerProcess.h"
 #include "engine/core/Director.h"
 #include "engine/platform/DesktopNativeCalls.h"
 #include "engine/platform/NativeCallbacks.h"
@@ -8,9 +7,10 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/SettingsStore.h"
-#include "engine/services/TempDir.h"
 #include "net/DeploymentSettings.h"
-#include "ui/LogCapture.h"
+#include "support/DevServerProcess.h"
+#include "support/LogLines.h"
+#include "support/TempDir.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -120,7 +120,7 @@ protected:
     TempDir m_kDir;
     eng::SettingsStore m_kStore{m_kDir / "settings.db"};
     std::unique_ptr<DesktopNativeCalls> m_kHost;
-    std::optional<LogCapture> m_kLog;
+    std::optional<LogLines> m_kLog;
     std::vector<std::string> tokens;
     std::vector<std::string> failures;
     uint64_t deliveredInFrame = 0;
@@ -144,8 +144,8 @@ TEST_F(DesktopBridgeTest, SignInGetsACodeTheDevServerExchangesForAToken) {
     EXPECT_EQ(parts[1], kSecret);
     EXPECT_FALSE(parts[2].empty());
     EXPECT_EQ(parts[3], "authorization_code");
-    EXPECT_FALSE(m_kLog->anyContains(kSecret)) << "the secret is never logged";
-    EXPECT_FALSE(m_kLog->anyContains(parts[2])) << "nor the code";
+    EXPECT_FALSE(m_kLog->contains(kSecret)) << "the secret is never logged";
+    EXPECT_FALSE(m_kLog->contains(parts[2])) << "nor the code";
 
     // The code is the stand-in's own: it gives a token for the player.
     std::string reply;
@@ -192,7 +192,7 @@ TEST_F(DesktopBridgeTest, ADevServerThatIsDownGivesAFailureText) {
     EXPECT_TRUE(tokens.empty());
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].rfind("the sign-in request failed: ", 0), 0u) << failures[0];
-    EXPECT_TRUE(m_kLog->contains("JinCallBack :" + failures[0]));
+    EXPECT_TRUE(m_kLog->hasLine("JinCallBack :" + failures[0]));
 }
 
 TEST_F(DesktopBridgeTest, WithoutANamedOrStoredPlayerTheLoginNameSignsIn) {
@@ -236,18 +236,17 @@ TEST_F(DesktopBridgeTest, BothSharesLandInTheOutbox) {
     EXPECT_EQ(shared["scene"].GetInt(), 0);
     EXPECT_EQ(readFile(outbox + "picture-1.png"), readFile(picture))
         << "the picture is copied beside the list";
-    EXPECT_TRUE(m_kLog->contains("ShareImageWX: picture shared to " + outbox + "picture-1.png"));
-    EXPECT_TRUE(m_kLog->contains("ShareUrlWX: link shared to " + outbox + "shares.jsonl"));
+    EXPECT_TRUE(m_kLog->hasLine("ShareImageWX: picture shared to " + outbox + "picture-1.png"));
+    EXPECT_TRUE(m_kLog->hasLine("ShareUrlWX: link shared to " + outbox + "shares.jsonl"));
 }
 
 TEST_F(DesktopBridgeTest, AMissingPictureIsLoggedAndNotShared) {
     host("http://127.0.0.1:9", "Dora");
     JniFun::shareImageWX((m_kDir / "gone.png").c_str(), 0);
-    EXPECT_TRUE(m_kLog->anyContains("cannot be read; nothing shared"));
+    EXPECT_TRUE(m_kLog->contains("cannot be read; nothing shared"));
     EXPECT_FALSE(
         eng::FileUtils::instance().exists(eng::FileUtils::instance().writablePath("outbox/shares.jsonl")));
-    EXPECT_TRUE(m_kLog->contains("JniFun call ShareImageWX over!"))
-        << "the bridge's call itself went through";
+    EXPECT_TRUE(m_kLog->hasLine("JniFun call ShareImageWX over!")) << "the bridge's call itself went through";
 }
 
 // --- Web view and recording ---------------------------------------------------
@@ -262,7 +261,7 @@ TEST_F(DesktopBridgeTest, WebViewReachesTheOpenerAndRefusesOtherSchemes) {
     unsetenv("ARGV_RECORDER_FILE");
     EXPECT_EQ(readFile(record), std::string(MAHJONG_BINARY_DIR "/bin/argv_recorder") + '\0' +
                                     "http://127.0.0.1:18080/download.html" + '\0');
-    EXPECT_TRUE(m_kLog->anyContains("showWebView: refused \"javascript:alert(1)\""));
+    EXPECT_TRUE(m_kLog->contains("showWebView: refused \"javascript:alert(1)\""));
 }
 
 TEST_F(DesktopBridgeTest, RecordingWithoutACaptureDeviceGivesTheEmptyPath) {
@@ -271,8 +270,8 @@ TEST_F(DesktopBridgeTest, RecordingWithoutACaptureDeviceGivesTheEmptyPath) {
     JniFun::startSoundRecord();
     EXPECT_EQ(JniFun::stopSoundRecord(), "");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    EXPECT_TRUE(m_kLog->anyContains("startSoundRecord: no audio"));
-    EXPECT_TRUE(m_kLog->contains("JniFun call stopSoundRecord over :"));
+    EXPECT_TRUE(m_kLog->contains("startSoundRecord: no audio"));
+    EXPECT_TRUE(m_kLog->hasLine("JniFun call stopSoundRecord over :"));
 }
 
 // --- What the host knows ------------------------------------------------------
@@ -289,7 +288,7 @@ TEST_F(DesktopBridgeTest, OnlyTheMethodsOfNativeWithTheirSignaturesAreFound) {
         desktop.findStaticMethod(eng::kNativeClassPath, "ShareImageWX", "(Ljava/lang/String;I)V", method));
     // Arguments that do not fit the signature are refused, not run.
     desktop.callStaticVoid(method, {int32_t(1), int32_t(2)});
-    EXPECT_TRUE(m_kLog->contains(
+    EXPECT_TRUE(m_kLog->hasLine(
         "desktop host: the arguments of ShareImageWX do not fit its signature (Ljava/lang/String;I)V"));
     desktop.deleteLocalRef(method.classRef);
 }

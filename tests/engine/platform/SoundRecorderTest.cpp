@@ -2,8 +2,8 @@
 
 #include "engine/core/Director.h"
 #include "engine/services/FileUtils.h"
-#include "engine/services/LogLines.h"
-#include "engine/services/TempDir.h"
+#include "support/LogLines.h"
+#include "support/TempDir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
