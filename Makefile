@@ -5,12 +5,13 @@ RELEASE ?= build/release
 RUNBUILD ?= build/run
 FUZZBUILD ?= build-fuzz
 
-.PHONY: help deps configure build run test bench fuzz format clean
+.PHONY: help deps configure build run test release bench fuzz format clean
 
 help:
 	@echo "make run     install missing packages, build Release into $(RUNBUILD), start the dev server"
 	@echo "             and the client (ARGS=\"...\" passes options to the client)"
 	@echo "make test    install missing packages, build (Debug, sanitizers) and run every test"
+	@echo "make release build the Release configuration (benchmarks included) into $(RELEASE)"
 	@echo "make bench   build Release and run every benchmark program (figure lines at the end)"
 	@echo "make fuzz    build the libFuzzer targets with clang into $(FUZZBUILD)"
 	@echo "make format  format every C++ file with the project's .clang-format"
@@ -37,9 +38,11 @@ run: deps
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
-bench: deps
+release: deps
 	@cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(RELEASE) -j $(JOBS)
+
+bench: release
 	@set -e; for b in $(RELEASE)/bin/bench_*; do echo "== $$b"; $$b; done
 
 fuzz: deps

@@ -32,8 +32,9 @@ build=${1:-}
 cd "$(dirname "$0")/.."
 record=assets/.assetgen-inputs
 
-# Paths and contents of every input file, in a fixed order.
-digest=$(find tools/assetgen -type f | LC_ALL=C sort | xargs sha256sum | sha256sum | cut -d' ' -f1)
+# Paths and contents of every tracked input file, in a fixed order (files
+# git does not track, such as an editor's leftovers, do not count).
+digest=$(git ls-files -- tools/assetgen | LC_ALL=C sort | xargs sha256sum | sha256sum | cut -d' ' -f1)
 recorded=$(cat "$record" 2>/dev/null || true)
 
 case "$mode" in
