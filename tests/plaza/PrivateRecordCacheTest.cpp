@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/services/SettingsStore.h"
-#include "engine/services/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

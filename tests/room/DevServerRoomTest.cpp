@@ -3,17 +3,17 @@
 // private room on its announcement, as the table scene does: the server
 // seats me and the game starts; once the game frame is ready the room
 // information reaches the kernel.
-#include "LoginRecorder.h"
-#include "PlazaFixture.h"
-#include "ScreenRecords.h"
 #include "ServerItemRecorders.h"
-#include "devserver/DevServerProcess.h"
 #include "net/DF.h"
 #include "plaza/CGPLoginMission.h"
 #include "plaza/CParameterGlobal.h"
 #include "plaza/UserInfo.h"
 #include "room/CServerItem.h"
 #include "room/GameServerCommands.h"
+#include "support/DevServerProcess.h"
+#include "support/LoginRecorder.h"
+#include "support/PlazaFixture.h"
+#include "support/ScreenRecords.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "engine/core/Director.h"
 
-#include "engine/core/CoreFixture.h"
 #include "engine/core/InstantActions.h"
+#include "support/CoreFixture.h"
 
 #include <gtest/gtest.h>
 
