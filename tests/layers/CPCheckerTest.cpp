@@ -1,9 +1,9 @@
 #include "layers/CPChecker.h"
 
-#include "LayersFixture.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "support/LayersFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "layers/NoticeMsg.h"
 
-#include "LayersFixture.h"
 #include "layers/NoticeTopMessageView.h"
 #include "plaza/UserInfo.h"
+#include "support/LayersFixture.h"
 
 #include <gtest/gtest.h>
 

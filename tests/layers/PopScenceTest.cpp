@@ -1,9 +1,9 @@
 #include "layers/PopScence.h"
 
-#include "LayersFixture.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "support/HttpWait.h"
+#include "support/LayersFixture.h"
 #include "support/PictureServer.h"
 #include "web/ImagicDownManager.h"
 

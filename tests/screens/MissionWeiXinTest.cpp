@@ -1,11 +1,11 @@
 // The WeChat module against a scripted OAuth web API on loopback and a
 // platform side that records what it is asked to do.
+#include "RecordingNativeCalls.h"
+#include "ScreensFixture.h"
 #include "engine/services/SettingsStore.h"
 #include "screens/MissionWeiXin.h"
-#include "screens/RecordingNativeCalls.h"
-#include "screens/ScreensFixture.h"
+#include "support/PictureServer.h"
 #include "web/PDWebReq.h"
-#include "web/PictureServer.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,7 @@ TEST_F(MissionWeiXinTest, CodeBecomesStoredTokensAndAProfile) {
     EXPECT_EQ(store->getString("unionid"), "u-1");
     EXPECT_EQ(platform.count("LoginWX"), 0);
     for (const char* secret : {"the-secret", "CODE9", "T-1", "R-1", "u-1"}) {
-        EXPECT_FALSE(log.anyContains(secret)) << secret << " reached the log";
+        EXPECT_FALSE(log.contains(secret)) << secret << " reached the log";
     }
     EXPECT_EQ(
         std::filesystem::status(writable("wechat.db")).permissions() & std::filesystem::perms::others_all,
@@ -130,7 +130,7 @@ TEST_P(MalformedAuthorisation, IsDroppedWithoutARequest) {
     mission->Req_Access_token(GetParam().text);
     settle();
     EXPECT_TRUE(api.requested().empty());
-    EXPECT_TRUE(log.contains("if (kVector.size() != 4)"));
+    EXPECT_TRUE(log.hasLine("if (kVector.size() != 4)"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, MalformedAuthorisation,
@@ -156,7 +156,7 @@ TEST_F(MissionWeiXinTest, ProfileMissingItsIdsOrNotJsonReachesNoSink) {
     mission->Req_UserInfo("T", "o");
     settle();
     EXPECT_TRUE(sink.profiles.empty());
-    EXPECT_TRUE(log.anyContains("the profile reply has no openid"));
+    EXPECT_TRUE(log.contains("the profile reply has no openid"));
     reply(kProfilePath, "<html>busy</html>");
     mission->Req_UserInfo("T", "o");
     settle();
@@ -176,9 +176,9 @@ TEST_F(MissionWeiXinTest, PlatformFailureAndSharesGoThroughTheBridge) {
     mission->shareScreenWeiXin("/tmp/shot.png", 0);
     EXPECT_EQ(platform.calls.back().name, "ShareImageWX");
     EXPECT_EQ(platform.calls.back().texts, (std::vector<std::string>{"/tmp/shot.png", "0"}));
-    EXPECT_TRUE(log.contains("MissionWeiXin captureScreen:/tmp/shot.png"));
+    EXPECT_TRUE(log.hasLine("MissionWeiXin captureScreen:/tmp/shot.png"));
     mission->captureScreen(false, "", 0);
-    EXPECT_TRUE(log.contains("MissionWeiXin captureScreen failed!"));
+    EXPECT_TRUE(log.hasLine("MissionWeiXin captureScreen failed!"));
     EXPECT_EQ(platform.count("ShareImageWX"), 1);
 }
 

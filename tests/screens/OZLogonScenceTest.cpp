@@ -1,5 +1,7 @@
 // The logon screen: its layout, the records a WeChat profile gives, the
 // press throttle on a stepped clock, and the answers of the logon server.
+#include "RecordingNativeCalls.h"
+#include "ScreensFixture.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetLookup.h"
@@ -7,8 +9,6 @@
 #include "net/DF.h"
 #include "screens/MissionWeiXin.h"
 #include "screens/OZLogonScence.h"
-#include "screens/RecordingNativeCalls.h"
-#include "screens/ScreensFixture.h"
 #include "ui/ScriptDataManager.h"
 #include "ui/ScriptXMLparse.h"
 #include "ui/WidgetFun.h"
@@ -145,9 +145,9 @@ TEST_F(OZLogonScenceTest, PressBeforeTheAddressSendsNothing) {
 TEST_F(OZLogonScenceTest, RegistrationWithoutAProfileSendsNothing) {
     logon->RegisterAccount();
     logon->onGPLoginFailure(3, "unknown");
-    EXPECT_TRUE(log.contains("OZLogonScence: no WeChat profile to register"));
-    EXPECT_FALSE(log.anyContains("sendRegisterPacket"));
-    EXPECT_FALSE(log.anyContains("Connect "));
+    EXPECT_TRUE(log.hasLine("OZLogonScence: no WeChat profile to register"));
+    EXPECT_FALSE(log.contains("sendRegisterPacket"));
+    EXPECT_FALSE(log.contains("Connect "));
 }
 
 TEST_F(OZLogonScenceTest, OtherFailuresShowTheServersMessageAndNetErrorItsText) {

@@ -1,15 +1,15 @@
 // The scene manager's start: the screens under its root and the
 // configuration chain, against the real dev server and against a scripted
 // HTTP server for the replies the dev server never gives.
-#include "devserver/DevServerProcess.h"
+#include "ScreensFixture.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetLookup.h"
 #include "layers/CPChecker.h"
 #include "screens/OZLogonScence.h"
-#include "screens/ScreensFixture.h"
 #include "shell/OZScenceManager.h"
+#include "support/DevServerProcess.h"
+#include "support/PictureServer.h"
 #include "web/ImagicDownManager.h"
-#include "web/PictureServer.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +180,7 @@ TEST_F(OZScenceManagerTest, HostileLogoNameIsRefusedWithNothingWritten) {
     ASSERT_TRUE(stepUntil([&] { return exists(writable("ok.png")); }));
     EXPECT_FALSE(exists(dir.path() + "evil.png"));
     EXPECT_EQ(scripted.count("/evil.png"), 0);
-    EXPECT_TRUE(log.anyContains("logo list"));
+    EXPECT_TRUE(log.contains("logo list"));
 }
 
 TEST_F(OZScenceManagerTest, HugeOrBinaryAddressRepliesAreRefusedForTheDefault) {
@@ -188,7 +188,7 @@ TEST_F(OZScenceManagerTest, HugeOrBinaryAddressRepliesAreRefusedForTheDefault) {
     start();
     ASSERT_TRUE(stepUntil([&] { return logon().isAddressReceived(); }));
     EXPECT_EQ(manager->logonAddress(), deployment.logonServerAddress);
-    EXPECT_TRUE(log.anyContains("refused (at most 65536)"));
+    EXPECT_TRUE(log.contains("refused (at most 65536)"));
     manager.reset();
     GxSingletons::resetAll();
 
@@ -196,7 +196,7 @@ TEST_F(OZScenceManagerTest, HugeOrBinaryAddressRepliesAreRefusedForTheDefault) {
     start();
     ASSERT_TRUE(stepUntil([&] { return logon().isAddressReceived(); }));
     EXPECT_EQ(manager->logonAddress(), deployment.logonServerAddress);
-    EXPECT_TRUE(log.anyContains("binary reply refused"));
+    EXPECT_TRUE(log.contains("binary reply refused"));
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 #include "engine/render/Image.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/SettingsStore.h"
-#include "layers/LayersFixture.h"
 #include "net/DeploymentSettings.h"
 #include "room/OZGameManager.h"
+#include "support/HttpWait.h"
+#include "support/LayersFixture.h"
 #include "ui/GxSingleton.h"
-#include "web/HttpWait.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "support/WidgetFixture.h"
 
-#include "LogCapture.h"
+#include "support/LogLines.h"
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -78,7 +78,7 @@ TEST_F(WidgetManagerTest, CallbackRemovingItselfSkipsNoOtherCallback) {
 }
 
 TEST_F(WidgetManagerTest, UnknownPropertyKeyIsLoggedOncePerKeyAndFile) {
-    LogCapture captured;
+    LogLines captured;
     const auto skin = [](const char* name) {
         return std::string("<Skin><WidgetNode Name=\"") + name +
                "\"><Property Key=\"Colour\" Value=\"1\"/><Property Key=\"Colour\" Value=\"2\"/>"
@@ -95,9 +95,9 @@ TEST_F(WidgetManagerTest, UnknownPropertyKeyIsLoggedOncePerKeyAndFile) {
             return line.find("unknown property key \"Colour\"") != std::string::npos;
         });
     EXPECT_EQ(unknown, 2) << "one line for each file";
-    EXPECT_TRUE(captured.contains("first.xml: unknown property key \"Colour\" is ignored"));
-    EXPECT_TRUE(captured.contains("second.xml: unknown property key \"Colour\" is ignored"));
-    EXPECT_FALSE(captured.anyContains("\"Scale\""));
+    EXPECT_TRUE(captured.hasLine("first.xml: unknown property key \"Colour\" is ignored"));
+    EXPECT_TRUE(captured.hasLine("second.xml: unknown property key \"Colour\" is ignored"));
+    EXPECT_FALSE(captured.contains("\"Scale\""));
 }
 
 TEST_F(WidgetManagerTest, CallbacksRunBeforeTheBindingsInScriptOrder) {
