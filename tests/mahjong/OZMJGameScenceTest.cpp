@@ -7,9 +7,9 @@
 
 #include "TableFixture.h"
 #include "engine/core/AutoreleasePool.h"
-#include "engine/services/LogLines.h"
 #include "mahjong/ActionFlags.h"
 #include "mahjong/HandRecordFile.h"
+#include "support/LogLines.h"
 
 namespace {
 

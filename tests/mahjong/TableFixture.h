@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "engine/services/FileUtils.h"
-#include "engine/services/TempDir.h"
 #include "mahjong/CMD_Game.h"
 #include "mahjong/OZMJGameScence.h"
 #include "mahjong/OZMJPlayer.h"
 #include "plaza/CGlobalUserInfo.h"
 #include "room/CClientUserItem.h"
+#include "support/TempDir.h"
+#include "support/WidgetFixture.h"
 #include "ui/ScriptDataManager.h"
 #include "ui/ScriptXMLparse.h"
-#include "ui/WidgetFixture.h"
 #include "ui/WidgetFun.h"
 
 // The real table built from the assets' layout, under the running scene,
