@@ -200,7 +200,7 @@ TEST_F(DesktopBridgeTest, WithoutANamedOrStoredPlayerTheLoginNameSignsIn) {
     signIn();
     const passwd* user = getpwuid(getuid());
     ASSERT_NE(user, nullptr);
-    EXPECT_TRUE(m_kLog->anyContains(std::string("for player ") + user->pw_name));
+    EXPECT_TRUE(m_kLog->contains(std::string("for player ") + user->pw_name));
     ASSERT_EQ(failures.size(), 1u) << "nothing listens on the port";
     EXPECT_EQ(failures[0].rfind("the sign-in request failed: ", 0), 0u) << failures[0];
 }
