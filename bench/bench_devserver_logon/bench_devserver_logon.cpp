@@ -21,12 +21,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "devserver/LogonRequests.h"
-#include "devserver/WireTestClient.h"
 #include "devserver/logon/LogonService.h"
 #include "devserver/net/TcpServer.h"
 #include "devserver/settings/DeploymentFile.h"
 #include "support/Figures.h"
+#include "support/LogonRequests.h"
+#include "support/WireTestClient.h"
 
 using namespace devserver;
 using Steady = std::chrono::steady_clock;
