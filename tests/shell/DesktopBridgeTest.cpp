@@ -108,6 +108,34 @@ protected:
         return done();
     }
 
+    // The JSON reply of a GET to the dev server.
+    rapidjson::Document getJson(const std::string& url) {
+        std::string reply;
+        eng::HttpClient::instance().send(eng::HttpRequest::create(
+            eng::HttpRequest::Method::Get, url,
+            [&](eng::HttpClient&, const std::shared_ptr<eng::HttpResponse>& response) {
+                reply = response->bodyText();
+            }));
+        EXPECT_TRUE(framesUntil([&] { return !reply.empty(); })) << url;
+        rapidjson::Document json;
+        json.Parse(reply.c_str());
+        return json;
+    }
+
+    // The stand-in's profile of the player whose authorisation data `token` is.
+    rapidjson::Document profileOf(const std::string& apiBase, const std::string& token) {
+        const std::vector<std::string> parts = split(token, ':');
+        rapidjson::Document grant =
+            getJson(apiBase + "/sns/oauth2/access_token?appid=" + parts.at(0) + "&secret=" + parts.at(1) +
+                    "&code=" + parts.at(2) + "&grant_type=" + parts.at(3));
+        if (!grant.IsObject() || !grant.HasMember("access_token") || !grant.HasMember("openid")) {
+            ADD_FAILURE() << "no token for the code";
+            return rapidjson::Document();
+        }
+        return getJson(apiBase + "/sns/userinfo?access_token=" + grant["access_token"].GetString() +
+                       "&openid=" + grant["openid"].GetString());
+    }
+
     // The sign-in's answer, checked to come in a frame after the call.
     void signIn() {
         const uint64_t callFrame = eng::Director::instance().getFrameCount();
@@ -147,20 +175,10 @@ TEST_F(DesktopBridgeTest, SignInGetsACodeTheDevServerExchangesForAToken) {
     EXPECT_FALSE(m_kLog->contains(kSecret)) << "the secret is never logged";
     EXPECT_FALSE(m_kLog->contains(parts[2])) << "nor the code";
 
-    // The code is the stand-in's own: it gives a token for the player.
-    std::string reply;
-    eng::HttpClient::instance().send(eng::HttpRequest::create(
-        eng::HttpRequest::Method::Get,
-        apiBaseOf(server) + "/sns/oauth2/access_token?appid=" + kAppId + "&secret=" + kSecret +
-            "&code=" + parts[2] + "&grant_type=authorization_code",
-        [&](eng::HttpClient&, const std::shared_ptr<eng::HttpResponse>& response) {
-            reply = response->bodyText();
-        }));
-    ASSERT_TRUE(framesUntil([&] { return !reply.empty(); })) << server.log();
-    rapidjson::Document json;
-    json.Parse(reply.c_str());
-    ASSERT_TRUE(json.IsObject() && json.HasMember("access_token") && json.HasMember("openid")) << reply;
-    EXPECT_GT(json["access_token"].GetStringLength(), 0u);
+    // The code is the stand-in's own: it gives the player's profile.
+    rapidjson::Document profile = profileOf(apiBaseOf(server), tokens[0]);
+    ASSERT_TRUE(profile.IsObject() && profile.HasMember("nickname")) << server.log();
+    EXPECT_STREQ(profile["nickname"].GetString(), "Dora");
 }
 
 TEST_F(DesktopBridgeTest, APlayerNamedOnceIsRememberedForLaterRuns) {
@@ -173,7 +191,9 @@ TEST_F(DesktopBridgeTest, APlayerNamedOnceIsRememberedForLaterRuns) {
     EXPECT_EQ(m_kHost->signIn().playerName(), "Eve");
     signIn();
     ASSERT_EQ(tokens.size(), 1u) << (failures.empty() ? "" : failures[0]);
-    EXPECT_TRUE(server.waitForLog("/devserver/authorize")) << server.log();
+    rapidjson::Document profile = profileOf(apiBaseOf(server), tokens[0]);
+    ASSERT_TRUE(profile.IsObject() && profile.HasMember("nickname")) << server.log();
+    EXPECT_STREQ(profile["nickname"].GetString(), "Eve");
 }
 
 TEST_F(DesktopBridgeTest, ADevServerThatIsDownGivesAFailureText) {
