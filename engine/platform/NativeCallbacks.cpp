@@ -2,54 +2,29 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
-#include "engine/core/Ref.h"
 
 #include <map>
 #include <utility>
-#include <vector>
 
 namespace eng {
 
 namespace {
 
-constexpr char kDeliverKey[] = "native-callbacks";
-
-struct DeliveryTarget final : Ref {};
-
-struct Delivery {
-    std::string method;
-    std::string text;
-};
-
+// Read and written on the main thread only.
 std::map<std::string, NativeCallbacks::Callback>& callbacks() {
     static std::map<std::string, NativeCallbacks::Callback> registered;
     return registered;
 }
 
-std::vector<Delivery>& queue() {
-    static std::vector<Delivery> waiting;
-    return waiting;
-}
-
-// What the scheduler knows the delivery by; lives for the process.
-Ref* target() {
-    static Ref* const kTarget = new DeliveryTarget;
-    return kTarget;
-}
-
-void deliverWaiting() {
-    // Callbacks may hand over more texts: those wait for the next frame.
-    std::vector<Delivery> due = std::exchange(queue(), {});
-    for (const Delivery& delivery : due) {
-        auto found = callbacks().find(delivery.method);
-        if (found == callbacks().end()) {
-            log("native callback %s has no receiver; dropped", delivery.method.c_str());
-            continue;
-        }
-        // A copy: the callback may replace itself.
-        NativeCallbacks::Callback callback = found->second;
-        callback(delivery.text);
+void run(const std::string& method, const std::string& text) {
+    auto found = callbacks().find(method);
+    if (found == callbacks().end()) {
+        log("native callback %s has no receiver; dropped", method.c_str());
+        return;
     }
+    // A copy: the callback may replace itself.
+    NativeCallbacks::Callback callback = found->second;
+    callback(text);
 }
 
 }  // namespace
@@ -67,22 +42,12 @@ bool NativeCallbacks::isSet(const std::string& method) {
 }
 
 void NativeCallbacks::deliver(std::string method, std::string text) {
-    queue().push_back({std::move(method), std::move(text)});
-    Scheduler& scheduler = Director::instance().getScheduler();
-    if (!scheduler.isScheduled(target(), kDeliverKey)) {
-        scheduler.scheduleOnce(
-            target(), kDeliverKey, [](float) { deliverWaiting(); }, 0);
-    }
-}
-
-size_t NativeCallbacks::pending() {
-    return queue().size();
+    Director::instance().runOnMainThread(
+        [method = std::move(method), text = std::move(text)] { run(method, text); });
 }
 
 void NativeCallbacks::reset() {
     callbacks().clear();
-    queue().clear();
-    Director::instance().getScheduler().unschedule(target(), kDeliverKey);
 }
 
 }  // namespace eng

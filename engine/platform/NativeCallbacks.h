@@ -5,10 +5,10 @@
 
 // The native methods the platform side calls back (on a device, the native
 // methods of the Java class `Native`): each is a name with one text. The
-// client says what each one does; the host hands the texts over. Delivery
-// always reaches the callback on the main thread in a later frame, never
-// inside the platform's call, so the receiver needs no lock and never runs
-// in the middle of the request that caused it.
+// client says what each one does (main thread only); the host hands the
+// texts over. Delivery always reaches the callback on the main thread in a
+// later frame, never inside the platform's call, so the receiver needs no
+// lock and never runs in the middle of the request that caused it.
 namespace eng {
 
 class NativeCallbacks {
@@ -19,15 +19,14 @@ public:
     static void set(const std::string& method, Callback callback);
     static bool isSet(const std::string& method);
 
-    // Hands `text` to the callback of `method` in a later frame. A method
-    // with no callback by then is logged by name (never with its text, which
-    // may carry a secret) and dropped. Main thread only: the texts wait on
-    // the Director's scheduler.
+    // Hands `text` to the callback of `method` at the start of the next frame
+    // through the Director's main-thread queue; callable from any thread (a
+    // device's Java side calls from its own). A method with no callback by
+    // then is logged by name (never with its text, which may carry a secret)
+    // and dropped.
     static void deliver(std::string method, std::string text);
 
-    // Texts handed over and not yet delivered.
-    static size_t pending();
-    // Forgets every callback and every undelivered text (tests).
+    // Forgets every callback (tests; Director::purge() drops undelivered texts).
     static void reset();
 };
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The JVM installs its own signal handlers (it reads null pointers on
@@ -250,6 +251,23 @@ TEST_F(JniFunJvmTest, NativeMethodsReachTheRegisteredCallbacksInALaterFrame) {
     EXPECT_EQ(failures, std::vector<std::string>{"用户取消😢"});
     EXPECT_TRUE(m_kLog->hasLine("JinCallBack :用户取消😢"));
     EXPECT_FALSE(m_kLog->contains("秘密")) << "the access-token text is never logged";
+}
+
+TEST_F(JniFunJvmTest, NativeMethodsCalledFromAJavaThreadReachTheCallbacksOnTheMainThread) {
+    std::vector<std::thread::id> ranOn;
+    std::string token;
+    JniFun::setWeiXinCallbacks(
+        [&](const std::string& text) {
+            token = text;
+            ranOn.push_back(std::this_thread::get_id());
+        },
+        [&](const std::string&) { ranOn.push_back(std::this_thread::get_id()); });
+
+    TestJvm::callStatic(kNative, "answerLoginFromAnotherThread", "()V");
+    EXPECT_TRUE(ranOn.empty());
+    eng::Director::instance().step(1.0f / 60);
+    EXPECT_EQ(token, "wxapp:秘密:c0de😀:authorization_code");
+    EXPECT_EQ(ranOn, (std::vector<std::thread::id>{std::this_thread::get_id(), std::this_thread::get_id()}));
 }
 
 TEST_F(JniFunJvmTest, NativeMethodsCarryTheJniNamesOfTheClass) {

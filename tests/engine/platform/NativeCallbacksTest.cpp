@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -24,10 +25,18 @@ TEST_F(NativeCallbacksTest, TextArrivesInTheNextFrameInOrder) {
     NativeCallbacks::deliver("Answer", "one");
     NativeCallbacks::deliver("Answer", "two");
     EXPECT_TRUE(got.empty()) << "never inside the platform's call";
-    EXPECT_EQ(NativeCallbacks::pending(), 2u);
     frame();
     EXPECT_EQ(got, (std::vector<std::string>{"one", "two"}));
-    EXPECT_EQ(NativeCallbacks::pending(), 0u);
+}
+
+TEST_F(NativeCallbacksTest, TextFromAnotherThreadArrivesOnTheMainThread) {
+    std::vector<std::thread::id> ranOn;
+    NativeCallbacks::set("Answer", [&](const std::string&) { ranOn.push_back(std::this_thread::get_id()); });
+    std::thread platform([] { NativeCallbacks::deliver("Answer", "from the platform's thread"); });
+    platform.join();
+    EXPECT_TRUE(ranOn.empty());
+    frame();
+    EXPECT_EQ(ranOn, std::vector<std::thread::id>{std::this_thread::get_id()});
 }
 
 TEST_F(NativeCallbacksTest, TextHandedOverByACallbackWaitsForTheFrameAfter) {
@@ -63,14 +72,14 @@ TEST_F(NativeCallbacksTest, ReceiverSetBeforeTheFrameGetsTheText) {
     EXPECT_FALSE(NativeCallbacks::isSet("Answer"));
 }
 
-TEST_F(NativeCallbacksTest, TextsWaitingWhenTheDirectorIsPurgedStillArrive) {
+TEST_F(NativeCallbacksTest, TextsWaitingWhenTheDirectorIsPurgedAreDropped) {
     std::vector<std::string> got;
     NativeCallbacks::set("Answer", [&](const std::string& text) { got.push_back(text); });
     NativeCallbacks::deliver("Answer", "before");
     eng::Director::instance().purge();
     NativeCallbacks::deliver("Answer", "after");
     frame();
-    EXPECT_EQ(got, (std::vector<std::string>{"before", "after"}));
+    EXPECT_EQ(got, std::vector<std::string>{"after"});
 }
 
 }  // namespace

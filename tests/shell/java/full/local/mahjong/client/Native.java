@@ -72,6 +72,13 @@ public final class Native {
         WxLoginGetFailToken("\u7528\u6237\u53d6\u6d88\ud83d\ude22");
     }
 
+    // The same answer from a thread of Java's own, as a WeChat SDK gives it.
+    public static void answerLoginFromAnotherThread() throws InterruptedException {
+        Thread platform = new Thread(Native::answerLogin, "platform");
+        platform.start();
+        platform.join();
+    }
+
     private static void record(String method, Object... args) {
         StringBuilder line = new StringBuilder(method).append('(');
         for (int i = 0; i < args.length; ++i) {
