@@ -55,6 +55,8 @@ std::string takeCalls() {
 class JniFunJvmTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The Director adopts the thread it is made on: this one, not a Java thread.
+        eng::Director::instance();
         ASSERT_NE(TestJvm::vm(), nullptr) << TestJvm::error();
         ASSERT_EQ(JNI_OnLoad(TestJvm::vm(), nullptr), JNI_VERSION_1_6);
         ASSERT_NE(eng::NativeCalls::current(), nullptr);

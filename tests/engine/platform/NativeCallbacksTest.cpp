@@ -15,6 +15,8 @@ using eng::NativeCallbacks;
 
 class NativeCallbacksTest : public ::testing::Test {
 protected:
+    // The Director adopts the thread it is made on: this one, not a platform thread.
+    void SetUp() override { eng::Director::instance(); }
     void TearDown() override { NativeCallbacks::reset(); }
     static void frame() { eng::Director::instance().step(1.0f / 60); }
 };
