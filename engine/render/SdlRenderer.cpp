@@ -117,6 +117,14 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* vertices, 
     if (vertexCount <= 0 || (!m_clips.empty() && m_clips.back().empty())) {
         return;
     }
+    // Fully transparent geometry leaves no trace when blended. Skipping it
+    // also spares SDL's software renderer, which read past a tiny picture
+    // stretched over the whole screen (the waiting overlay's touch blocker)
+    // and crashed.
+    if (blend != BlendMode::None &&
+        std::all_of(vertices, vertices + vertexCount, [](const Vertex& v) { return v.color.a == 0; })) {
+        return;
+    }
     SDL_Texture* sdlTexture = nullptr;
     if (texture != nullptr) {
         sdlTexture = texture->sdlTexture(m_renderer);
